@@ -1,0 +1,23 @@
+#include "platform/StdFont.h"
+
+namespace bmi::platform {
+
+QFont StdFont::toQFont() const {
+    QFont font(name);
+    font.setPointSizeF(size);
+    font.setWeight(static_cast<QFont::Weight>(qBound(1, weight, 1000)));
+    font.setItalic(italic);
+    font.setUnderline(underline);
+    font.setStrikeOut(strikethrough);
+    return font;
+}
+
+FontRef makeFont(const QString &name, double size, int weight) {
+    auto font = std::make_shared<StdFont>();
+    font->name = name;
+    font->size = size;
+    font->weight = weight;
+    return font;
+}
+
+} // namespace bmi::platform

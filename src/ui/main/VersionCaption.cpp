@@ -1,0 +1,14 @@
+#include "ui/main/VersionCaption.h"
+
+#include "Version.h"
+
+namespace bmi {
+
+QString versionCaption() {
+    return QStringLiteral("Kelvane Inc. BMI/THR Calculator v%1.%2.%3")
+        .arg(version::major)
+        .arg(version::minor)
+        .arg(version::revision);
+}
+
+} // namespace bmi

@@ -1,0 +1,11 @@
+#pragma once
+
+#include <QString>
+
+namespace bmi {
+
+// "Kelvane Inc. BMI/THR Calculator v" + major.minor.revision of the running
+// program, built afresh at every call.
+QString versionCaption();
+
+} // namespace bmi

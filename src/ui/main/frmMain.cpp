@@ -1,0 +1,402 @@
+#include "ui/main/frmMain.h"
+
+#include "calc/Calculator.h"
+#include "calc/InputRules.h"
+#include "external/tooltip/TipServerCtl.h"
+#include "platform/OleColor.h"
+#include "platform/Seams.h"
+#include "platform/Twips.h"
+#include "ui/main/VersionCaption.h"
+
+#include <QApplication>
+#include <QCloseEvent>
+#include <QFrame>
+#include <QGroupBox>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QLocale>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QScreen>
+#include <QTimer>
+
+using bmi::platform::twipsRect;
+
+namespace {
+
+constexpr int kClientWidthTwips = 5385;
+constexpr int kClientHeightTwips = 5805;
+constexpr int kTimerIntervalMs = 5;
+
+QFont verdana(bool bold = false) {
+    QFont font(QStringLiteral("Verdana"));
+    font.setPointSizeF(8.25);
+    font.setBold(bold);
+    return font;
+}
+
+// Every child is created the same way: parent, control name, twips geometry.
+template <typename W, typename... Args>
+W *place(QWidget *parent, const char *name, QRect twips, Args &&...args) {
+    auto *w = new W(std::forward<Args>(args)..., parent);
+    w->setObjectName(QLatin1String(name));
+    w->setGeometry(twipsRect(twips.x(), twips.y(), twips.width(), twips.height()));
+    return w;
+}
+
+QWidget *panel(QWidget *parent, const char *name, QRect twips) {
+    auto *w = place<QFrame>(parent, name, twips);
+    w->setFrameShape(QFrame::NoFrame);
+    return w;
+}
+
+void setTextColor(QWidget *w, QPalette::ColorRole role, const QColor &color) {
+    QPalette pal = w->palette();
+    pal.setColor(role, color);
+    w->setPalette(pal);
+}
+
+void setWhiteBackground(QWidget *w) {
+    QPalette pal = w->palette();
+    pal.setColor(QPalette::Window, Qt::white);
+    pal.setColor(QPalette::Base, Qt::white);
+    w->setPalette(pal);
+    w->setAutoFillBackground(true);
+}
+
+QLineEdit *inputBox(QWidget *parent, const char *name, QRect twips, const QString &accessibleName) {
+    auto *box = place<QLineEdit>(parent, name, twips);
+    box->setAlignment(Qt::AlignCenter);
+    box->setFont(verdana());
+    setTextColor(box, QPalette::Text, Qt::black);
+    // Text arrives only as typed characters, which the filter sees.
+    box->setAttribute(Qt::WA_InputMethodEnabled, false);
+    box->setAccessibleName(accessibleName);
+    return box;
+}
+
+QLabel *label(QWidget *parent, const char *name, QRect twips, const QString &text) {
+    auto *l = place<QLabel>(parent, name, twips, text);
+    l->setFont(verdana());
+    return l;
+}
+
+QLabel *resultLabel(QWidget *parent, const char *name, QRect twips, const QString &description) {
+    auto *l = label(parent, name, twips, QString());
+    l->setFont(verdana(true));
+    setTextColor(l, QPalette::WindowText,
+                 bmi::platform::translateOleColor(0xC00000)); // dark blue
+    // The caption stays the accessible name; the description tells the two
+    // results apart.
+    l->setAccessibleDescription(description);
+    return l;
+}
+
+QPushButton *button(QWidget *parent, const char *name, QRect twips, const QString &caption,
+                    const QString &tip) {
+    auto *b = place<QPushButton>(parent, name, twips, caption);
+    b->setFont(verdana());
+    b->setToolTip(tip);
+    b->setAutoDefault(false);
+    return b;
+}
+
+bmi::calc::Focus focusOf(QWidget *w, QWidget *weight, QWidget *height, QWidget *age) {
+    if (w == weight)
+        return bmi::calc::Focus::Weight;
+    if (w == height)
+        return bmi::calc::Focus::Height;
+    if (w == age)
+        return bmi::calc::Focus::Age;
+    return bmi::calc::Focus::Other;
+}
+
+bool isEnterKey(int key) { return key == Qt::Key_Return || key == Qt::Key_Enter; }
+
+void showCalculatorError(QWidget *parent, bmi::calc::Failure failure) {
+    bmi::platform::showMessageBox({parent, QString::fromStdString(bmi::calc::errorText(failure)),
+                                   QString::fromUtf8(bmi::calc::kErrorTitle.data(),
+                                                     static_cast<int>(bmi::calc::kErrorTitle.size())),
+                                   bmi::platform::MessageIcon::Critical});
+}
+
+} // namespace
+
+frmMain::frmMain(QWidget *parent) : QWidget(parent) {
+    setObjectName(QStringLiteral("frmMain"));
+    // The design-time caption; the load sets the version caption.
+    setWindowTitle(QStringLiteral("Kelvane Inc. BMI Calculator"));
+    setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                   Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
+                   Qt::WindowCloseButtonHint);
+    setFont(verdana());
+    setFixedSize(bmi::platform::twipsToPixels(kClientWidthTwips),
+                 bmi::platform::twipsToPixels(kClientHeightTwips));
+    setWindowIcon(QIcon(QStringLiteral(":/icons/bmi.png")));
+
+    buildControls();
+    setTabOrderChain();
+
+    m_Timer1 = new QTimer(this);
+    m_Timer1->setObjectName(QStringLiteral("Timer1"));
+    m_Timer1->setInterval(kTimerIntervalMs);
+    m_Timer2 = new QTimer(this);
+    m_Timer2->setObjectName(QStringLiteral("Timer2"));
+    m_Timer2->setInterval(kTimerIntervalMs);
+    connect(m_Timer1, &QTimer::timeout, this, &frmMain::timer1Tick);
+    connect(m_Timer2, &QTimer::timeout, this, &frmMain::timer2Tick);
+    // A timer runs only while its boxes have changed since its last tick, so
+    // an idle window wakes nothing; each tick still sets the state itself.
+    connect(m_txtWeight, &QLineEdit::textChanged, m_Timer1, qOverload<>(&QTimer::start));
+    connect(m_txtHeight, &QLineEdit::textChanged, m_Timer1, qOverload<>(&QTimer::start));
+    connect(m_txtAge, &QLineEdit::textChanged, m_Timer2, qOverload<>(&QTimer::start));
+    m_Timer1->start();
+    m_Timer2->start();
+
+    connect(m_cmdCalc, &QPushButton::clicked, this, &frmMain::cmdCalcClick);
+    connect(m_cmdTHR, &QPushButton::clicked, this, &frmMain::cmdThrClick);
+    connect(m_cmdClear, &QPushButton::clicked, this, &frmMain::ClearBmiBoxes);
+    connect(m_cmdExit, &QPushButton::clicked, this, &QWidget::close);
+
+    // Key preview: the window sees the keys of every control first.
+    installEventFilter(this);
+    for (QWidget *child : findChildren<QWidget *>())
+        child->installEventFilter(this);
+
+    m_txtWeight->setFocus();
+    if (const QScreen *screen = QGuiApplication::primaryScreen()) {
+        QRect r = rect();
+        r.moveCenter(screen->availableGeometry().center());
+        move(r.topLeft());
+    }
+
+    formLoad();
+}
+
+frmMain::~frmMain() = default;
+
+void frmMain::buildControls() {
+    QWidget *picture1 = panel(this, "Picture1", {0, 0, 5415, 5895});
+    setTextColor(picture1, QPalette::WindowText,
+                 bmi::platform::translateOleColor(bmi::platform::systemColor(
+                     bmi::platform::ColorWindowText)));
+
+    auto *frame1 = place<QGroupBox>(picture1, "Frame1", {120, 0, 5155, 3855});
+
+    auto *image1 = place<QLabel>(frame1, "Image1", {120, 150, 4950, 450});
+    image1->setPixmap(QPixmap(QStringLiteral(":/images/banner.png")));
+    image1->setAccessibleName(QStringLiteral("Kelvane Inc. BMI/THR Calculator"));
+
+    QWidget *picture2 = panel(frame1, "Picture2", {50, 840, 5055, 2535});
+
+    auto *frame3 = place<QGroupBox>(picture2, "Frame3", {60, 80, 4935, 1320}, QStringLiteral(" BMI "));
+    frame3->setFont(verdana(true));
+
+    auto *picture7 = place<QFrame>(frame3, "Picture7", {120, 240, 2450, 300});
+    picture7->setFrameStyle(QFrame::Box | QFrame::Plain);
+    picture7->setLineWidth(1);
+    setWhiteBackground(picture7);
+
+    m_optInch = place<QRadioButton>(picture7, "optInch", {50, 55, 1455, 195},
+                                    QStringLiteral("Inches/Pnds."));
+    m_optInch->setChecked(true);
+    m_optInch->setToolTip(QStringLiteral("American units of measure."));
+    m_optMetric = place<QRadioButton>(picture7, "optMetric", {1470, 55, 975, 195},
+                                      QStringLiteral("Metrics"));
+    m_optMetric->setToolTip(QStringLiteral("For our European friends."));
+    for (QRadioButton *opt : {m_optInch, m_optMetric}) {
+        opt->setFont(verdana());
+        setWhiteBackground(opt);
+    }
+
+    label(frame3, "Lbl1", {120, 600, 1725, 195}, QStringLiteral("Enter your weight in"));
+    m_lblWUnits = label(frame3, "lblWUnits", {1920, 600, 735, 255}, QStringLiteral("pounds:"));
+    m_txtWeight = inputBox(frame3, "txtWeight", {2640, 590, 615, 285}, QStringLiteral("Weight"));
+    label(frame3, "Lbl2", {120, 960, 1705, 195}, QStringLiteral("Enter your height in"));
+    m_lblHUnits = label(frame3, "lblHUnits", {1920, 960, 735, 255}, QStringLiteral("inches:"));
+    m_txtHeight = inputBox(frame3, "txtHeight", {2640, 930, 615, 285}, QStringLiteral("Height"));
+
+    QWidget *picture6 = panel(frame3, "Picture6", {3300, 120, 1565, 375});
+    m_cmdClear = button(picture6, "KDWButton1", {80, 80, 1455, 255}, QStringLiteral("Clear"),
+                        QStringLiteral("Click to reset the boxes."));
+
+    m_LblResult = resultLabel(frame3, "LblResult", {3360, 600, 1455, 255}, QStringLiteral("BMI result"));
+
+    QWidget *picture5 = panel(frame3, "Picture5", {3360, 840, 1485, 375});
+    m_cmdCalc = button(picture5, "cmdCalc", {0, 80, 1455, 285}, QStringLiteral("Calculate"),
+                       QStringLiteral("Click to display your Body Mass Index result."));
+    m_cmdCalc->setEnabled(false);
+    m_cmdCalc->setAccessibleName(QStringLiteral("Calculate BMI"));
+
+    auto *frame2 = place<QGroupBox>(picture2, "Frame2", {60, 1560, 4935, 975},
+                                    QStringLiteral(" Target Heart Rate (Beats Per Minute) "));
+    frame2->setFont(verdana(true));
+    label(frame2, "Label1", {120, 600, 1455, 195}, QStringLiteral("Enter your Age:"));
+    m_txtAge = inputBox(frame2, "txtAge", {2640, 570, 615, 285}, QStringLiteral("Age"));
+    m_LblTHR = resultLabel(frame2, "LblTHR", {3360, 240, 1455, 255}, QStringLiteral("THR result"));
+    QWidget *picture4 = panel(frame2, "Picture4", {3360, 500, 1485, 375});
+    m_cmdTHR = button(picture4, "cmdTHR", {0, 80, 1455, 285}, QStringLiteral("Calculate"),
+                      QStringLiteral("Click to display your Target Heart Rate."));
+    m_cmdTHR->setEnabled(false);
+    m_cmdTHR->setAccessibleName(QStringLiteral("Calculate THR"));
+
+    QWidget *picture3 = panel(frame1, "Picture3", {30, 3370, 5105, 450});
+    m_cmdWhatIs = button(picture3, "cmdWhatIs", {80, 120, 1575, 255},
+                         QStringLiteral("What is a BMI?"),
+                         QStringLiteral("Click to see a description of what a BMI is."));
+    m_cmdAbout = button(picture3, "cmdAbout", {1750, 120, 1575, 255}, QStringLiteral("About"),
+                        QStringLiteral("Click to view information about this program."));
+    m_cmdExit = button(picture3, "cmdExit", {3470, 120, 1575, 255}, QStringLiteral("Exit"),
+                       QStringLiteral("Click to Exit this program."));
+
+    QLabel *label2 = label(picture1, "Label2", {120, 4920, 5055, 855},
+                           QStringLiteral("If you use this calculator often, please consider a "
+                                          "donation of any size. It helps us keep improving this "
+                                          "program and writing new ones."));
+    label2->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
+    label2->setWordWrap(true);
+
+    for (QLabel *l : findChildren<QLabel *>())
+        l->setFocusPolicy(Qt::NoFocus);
+}
+
+void frmMain::setTabOrderChain() {
+    const QList<QWidget *> chain = {m_cmdCalc, m_txtWeight, m_txtHeight, m_txtAge,
+                                    m_cmdTHR,  m_cmdWhatIs, m_cmdAbout,  m_cmdExit,
+                                    m_cmdClear, m_optInch,  m_optMetric};
+    for (qsizetype i = 1; i < chain.size(); ++i)
+        setTabOrder(chain[i - 1], chain[i]);
+}
+
+void frmMain::formLoad() {
+    // 1. The window caption.
+    setWindowTitle(bmi::versionCaption());
+    // 6. The tooltip server, once, with its saved values.
+    m_TipServerCtl1 = new TipServerCtl(this, 1, bmi::platform::makeFont(QStringLiteral("Tahoma"), 8.25));
+    m_TipServerCtl1->invoke(TipServerCtl::kDispIdInformation, {QStringLiteral("Information")});
+}
+
+void frmMain::ClearBmiBoxes() {
+    m_txtWeight->setText(QString());
+    m_txtHeight->setText(QString());
+    m_LblResult->setText(QString());
+}
+
+void frmMain::cmdCalcClick() {
+    const auto units = m_optMetric->isChecked() ? bmi::calc::Units::Metric : bmi::calc::Units::Imperial;
+    const auto result = bmi::calc::calculateBmi(m_txtWeight->text().toStdString(),
+                                                m_txtHeight->text().toStdString(), units,
+                                                QLocale().decimalPoint().toStdString());
+    if (!result.ok()) {
+        showCalculatorError(this, result.failure);
+        return;
+    }
+    m_LblResult->setText(QString::fromStdString(result.caption));
+}
+
+void frmMain::cmdThrClick() {
+    const auto result = bmi::calc::calculateThr(m_txtAge->text().toStdString());
+    if (!result.ok()) {
+        showCalculatorError(this, result.failure);
+        return;
+    }
+    m_LblTHR->setText(QString::fromStdString(result.caption));
+}
+
+void frmMain::timer1Tick() {
+    m_cmdCalc->setEnabled(bmi::calc::bmiReady(m_txtWeight->text().isEmpty(),
+                                              m_txtHeight->text().isEmpty()));
+    m_Timer1->stop();
+}
+
+void frmMain::timer2Tick() {
+    m_cmdTHR->setEnabled(bmi::calc::thrReady(m_txtAge->text().isEmpty()));
+    m_Timer2->stop();
+}
+
+bool frmMain::filterCharacter(QLineEdit *box, QKeyEvent *event) {
+    // Keys that make no character (Delete, arrows, Home, End) and the focus
+    // keys keep their usual effect; Ctrl+letter makes a control character, as
+    // it does on Windows, and is discarded with the rest.
+    if (event->key() == Qt::Key_Delete || event->key() == Qt::Key_Tab ||
+        event->key() == Qt::Key_Backtab)
+        return false;
+    QString typed = event->text();
+    const bool ctrl = event->modifiers().testFlag(Qt::ControlModifier) &&
+                      !event->modifiers().testFlag(Qt::AltModifier);
+    if (ctrl && event->key() >= Qt::Key_A && event->key() <= Qt::Key_Z)
+        typed = QString(QChar(event->key() - Qt::Key_A + 1));
+    else if (isEnterKey(event->key()))
+        typed = QStringLiteral("\r");
+    if (typed.isEmpty())
+        return false;
+    const auto kind = box == m_txtAge ? bmi::calc::Box::Age
+                      : box == m_txtWeight ? bmi::calc::Box::Weight
+                                           : bmi::calc::Box::Height;
+    for (char32_t ch : typed.toUcs4()) {
+        if (!bmi::calc::acceptsCharacter(kind, ch))
+            return true;
+    }
+    return false;
+}
+
+void frmMain::handleEnterRelease() {
+    const auto action = bmi::calc::enterAction(
+        focusOf(focusWidget(), m_txtWeight, m_txtHeight, m_txtAge),
+        m_cmdCalc->isEnabled(), m_cmdTHR->isEnabled());
+    switch (action) {
+    case bmi::calc::EnterAction::CalculateBmi:
+        cmdCalcClick();
+        break;
+    case bmi::calc::EnterAction::CalculateThr:
+        cmdThrClick();
+        break;
+    case bmi::calc::EnterAction::None:
+        break;
+    }
+}
+
+bool frmMain::eventFilter(QObject *watched, QEvent *event) {
+    // Act once per event: where it is first delivered (the focus widget, or
+    // the window when nothing has the focus), not again as it propagates.
+    QWidget *target = focusWidget() ? focusWidget() : this;
+    switch (event->type()) {
+    case QEvent::KeyPress: {
+        if (watched != target)
+            break;
+        auto *key = static_cast<QKeyEvent *>(event);
+        if (isEnterKey(key->key()))
+            m_enterPressed = true;
+        if (auto *box = qobject_cast<QLineEdit *>(watched);
+            box && (box == m_txtWeight || box == m_txtHeight || box == m_txtAge))
+            return filterCharacter(box, key);
+        break;
+    }
+    case QEvent::KeyRelease: {
+        auto *key = static_cast<QKeyEvent *>(event);
+        if (watched != target || !isEnterKey(key->key()) || key->isAutoRepeat())
+            break;
+        if (!m_enterPressed)
+            break;
+        m_enterPressed = false;
+        handleEnterRelease();
+        break;
+    }
+    case QEvent::WindowDeactivate:
+        if (watched == this)
+            m_enterPressed = false;
+        break;
+    default:
+        break;
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+void frmMain::closeEvent(QCloseEvent *event) {
+    bmi::platform::beep();
+    hide();
+    event->accept();
+}
+
+void frmMain::changeEvent(QEvent *event) { QWidget::changeEvent(event); }

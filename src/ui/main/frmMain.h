@@ -1,0 +1,67 @@
+#pragma once
+
+#include <QWidget>
+
+class QLabel;
+class QLineEdit;
+class QPushButton;
+class QRadioButton;
+class QTimer;
+class TipServerCtl;
+
+// The main window: the BMI and THR groups, the unit options, the links, the
+// donation button and the three navigation buttons. It turns Qt events into
+// the calculator's rules and shows their results; the rules themselves live
+// in calc/. Every child carries its control name as objectName.
+class frmMain : public QWidget {
+    Q_OBJECT
+public:
+    explicit frmMain(QWidget *parent = nullptr);
+    ~frmMain() override;
+
+    // Empties the weight and height boxes and the BMI result; the age box,
+    // the THR result and the focus stay.
+    void ClearBmiBoxes();
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+    void closeEvent(QCloseEvent *event) override;
+    void changeEvent(QEvent *event) override;
+
+private:
+    void buildControls();
+    void setTabOrderChain();
+    void formLoad();
+
+    void cmdCalcClick();
+    void cmdThrClick();
+    void timer1Tick();
+    void timer2Tick();
+
+    bool filterCharacter(QLineEdit *box, class QKeyEvent *event);
+    void handleEnterRelease();
+
+    QLineEdit *m_txtWeight = nullptr;
+    QLineEdit *m_txtHeight = nullptr;
+    QLineEdit *m_txtAge = nullptr;
+    QPushButton *m_cmdCalc = nullptr;
+    QPushButton *m_cmdTHR = nullptr;
+    QPushButton *m_cmdClear = nullptr; // KDWButton1
+    QPushButton *m_cmdWhatIs = nullptr;
+    QPushButton *m_cmdAbout = nullptr;
+    QPushButton *m_cmdExit = nullptr;
+    QRadioButton *m_optInch = nullptr;
+    QRadioButton *m_optMetric = nullptr;
+    QLabel *m_lblWUnits = nullptr;
+    QLabel *m_lblHUnits = nullptr;
+    QLabel *m_LblResult = nullptr;
+    QLabel *m_LblTHR = nullptr;
+    QTimer *m_Timer1 = nullptr;
+    QTimer *m_Timer2 = nullptr;
+    TipServerCtl *m_TipServerCtl1 = nullptr;
+
+    // An Enter release counts only when its press reached this window too: a
+    // message box closes on the press, and the release that then lands here
+    // must not run the calculation again.
+    bool m_enterPressed = false;
+};

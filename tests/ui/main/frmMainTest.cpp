@@ -1,0 +1,313 @@
+#include "external/tooltip/TipServerCtl.h"
+#include "support/Recorders.h"
+#include "support/TempSettings.h"
+#include "ui/main/frmMain.h"
+
+#include <QApplication>
+#include <QLabel>
+#include <QLineEdit>
+#include <QLocale>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTest>
+#include <QTimer>
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+namespace {
+
+class FrmMainTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        window = std::make_unique<frmMain>();
+        window->show();
+        window->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
+    }
+    void TearDown() override { QLocale::setDefault(QLocale::c()); }
+
+    template <typename T> T *child(const char *name) {
+        T *w = window->findChild<T *>(QLatin1String(name));
+        EXPECT_NE(w, nullptr) << name;
+        return w;
+    }
+    QLineEdit *weight() { return child<QLineEdit>("txtWeight"); }
+    QLineEdit *height() { return child<QLineEdit>("txtHeight"); }
+    QLineEdit *age() { return child<QLineEdit>("txtAge"); }
+    QPushButton *calc() { return child<QPushButton>("cmdCalc"); }
+    QPushButton *thr() { return child<QPushButton>("cmdTHR"); }
+    QLabel *bmiResult() { return child<QLabel>("LblResult"); }
+    QLabel *thrResult() { return child<QLabel>("LblTHR"); }
+
+    void typeAndSettle(QLineEdit *box, const QString &text) {
+        box->setFocus();
+        QTest::keyClicks(box, text);
+    }
+    // Enter pressed and released on the focused control, as a person does.
+    void pressEnter(QWidget *w, Qt::KeyboardModifiers mods = Qt::NoModifier) {
+        w->setFocus();
+        QTest::keyPress(w, Qt::Key_Return, mods);
+        QTest::keyRelease(w, Qt::Key_Return, mods);
+    }
+
+    bmi::test::TempSettings settings;
+    bmi::test::SeamRecorder seams;
+    std::unique_ptr<frmMain> window;
+};
+
+TEST_F(FrmMainTest, StartsWithVersionCaptionDisabledButtonsAndFocusInWeight) {
+    EXPECT_EQ(window->windowTitle(), QStringLiteral("Kelvane Inc. BMI/THR Calculator v1.0.17"));
+    EXPECT_FALSE(calc()->isEnabled());
+    EXPECT_FALSE(thr()->isEnabled());
+    EXPECT_EQ(window->focusWidget(), weight());
+    EXPECT_EQ(window->size(), QSize(359, 387));
+    EXPECT_FALSE(window->windowFlags().testFlag(Qt::WindowMaximizeButtonHint));
+    EXPECT_TRUE(window->windowFlags().testFlag(Qt::WindowMinimizeButtonHint));
+}
+
+TEST_F(FrmMainTest, ControlsCarryTheirNamesCaptionsAndTips) {
+    struct Row {
+        const char *name;
+        const char *accessibleName;
+        const char *tip;
+    };
+    const Row rows[] = {
+        {"txtWeight", "Weight", ""},
+        {"txtHeight", "Height", ""},
+        {"txtAge", "Age", ""},
+        {"cmdCalc", "Calculate BMI", "Click to display your Body Mass Index result."},
+        {"cmdTHR", "Calculate THR", "Click to display your Target Heart Rate."},
+        {"KDWButton1", "", "Click to reset the boxes."},
+        {"cmdWhatIs", "", "Click to see a description of what a BMI is."},
+        {"cmdAbout", "", "Click to view information about this program."},
+        {"cmdExit", "", "Click to Exit this program."},
+        {"optInch", "", "American units of measure."},
+        {"optMetric", "", "For our European friends."},
+    };
+    for (const Row &r : rows) {
+        QWidget *w = child<QWidget>(r.name);
+        ASSERT_NE(w, nullptr);
+        EXPECT_EQ(w->accessibleName(), QString::fromUtf8(r.accessibleName)) << r.name;
+        EXPECT_EQ(w->toolTip(), QString::fromUtf8(r.tip)) << r.name;
+    }
+    EXPECT_EQ(bmiResult()->accessibleDescription(), QStringLiteral("BMI result"));
+    EXPECT_EQ(thrResult()->accessibleDescription(), QStringLiteral("THR result"));
+    EXPECT_EQ(child<QLabel>("lblWUnits")->text(), QStringLiteral("pounds:"));
+    EXPECT_EQ(child<QLabel>("lblHUnits")->text(), QStringLiteral("inches:"));
+    EXPECT_TRUE(child<QRadioButton>("optInch")->isChecked());
+}
+
+TEST_F(FrmMainTest, FocusOrderFollowsTheTabChain) {
+    weight()->setFocus();
+    const char *order[] = {"txtHeight", "txtAge"};
+    for (const char *name : order) {
+        QTest::keyClick(window->focusWidget(), Qt::Key_Tab);
+        EXPECT_EQ(window->focusWidget()->objectName(), QLatin1String(name));
+    }
+}
+
+TEST_F(FrmMainTest, FilterDiscardsCharactersOutsideEachBoxSet) {
+    typeAndSettle(age(), QStringLiteral("12a-3"));
+    EXPECT_EQ(age()->text(), QStringLiteral("123"));
+    typeAndSettle(weight(), QStringLiteral("7.5.5"));
+    EXPECT_EQ(weight()->text(), QStringLiteral("7.5.5"));
+    typeAndSettle(height(), QStringLiteral("1, 8"));
+    EXPECT_EQ(height()->text(), QStringLiteral("18"));
+    QTest::keyClick(height(), Qt::Key_Backspace);
+    EXPECT_EQ(height()->text(), QStringLiteral("1"));
+    QTest::keyClick(height(), Qt::Key_Home);
+    QTest::keyClick(height(), Qt::Key_Delete);
+    EXPECT_EQ(height()->text(), QString());
+}
+
+TEST_F(FrmMainTest, CtrlLettersDoNothingButAContextMenuPasteGetsThrough) {
+    typeAndSettle(weight(), QStringLiteral("70"));
+    weight()->selectAll();
+    QTest::keyClick(weight(), Qt::Key_X, Qt::ControlModifier);
+    EXPECT_EQ(weight()->text(), QStringLiteral("70"));
+    QTest::keyClick(weight(), Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClick(weight(), Qt::Key_Escape);
+    EXPECT_EQ(weight()->text(), QStringLiteral("70"));
+    weight()->insert(QStringLiteral("abc")); // what a paste does: not filtered
+    EXPECT_EQ(weight()->text(), QStringLiteral("abc"));
+}
+
+TEST_F(FrmMainTest, TimersEnableEachButtonOnlyWhileItsBoxesHoldText) {
+    typeAndSettle(weight(), QStringLiteral("70"));
+    QTest::qWait(30);
+    EXPECT_FALSE(calc()->isEnabled()) << "height still empty";
+    typeAndSettle(height(), QStringLiteral("175"));
+    QTRY_VERIFY(calc()->isEnabled());
+    typeAndSettle(age(), QStringLiteral("3"));
+    QTRY_VERIFY(thr()->isEnabled());
+    QTest::keyClick(age(), Qt::Key_Backspace);
+    QTRY_VERIFY(!thr()->isEnabled());
+    // Spaces or a lone "." count as text.
+    age()->setText(QStringLiteral(" "));
+    QTRY_VERIFY(thr()->isEnabled());
+}
+
+TEST_F(FrmMainTest, TimersStopOnceTheirButtonIsSettled) {
+    auto *timer1 = window->findChild<QTimer *>(QStringLiteral("Timer1"));
+    auto *timer2 = window->findChild<QTimer *>(QStringLiteral("Timer2"));
+    ASSERT_TRUE(timer1 && timer2);
+    EXPECT_EQ(timer1->interval(), 5);
+    QTRY_VERIFY(!timer1->isActive() && !timer2->isActive());
+    weight()->setText(QStringLiteral("1"));
+    EXPECT_TRUE(timer1->isActive());
+    EXPECT_FALSE(timer2->isActive());
+    QTRY_VERIFY(!timer1->isActive());
+}
+
+TEST_F(FrmMainTest, EnterReleasedInABoxRunsItsCalculation) {
+    typeAndSettle(weight(), QStringLiteral("150"));
+    typeAndSettle(height(), QStringLiteral("65"));
+    typeAndSettle(age(), QStringLiteral("30"));
+    QTRY_VERIFY(calc()->isEnabled() && thr()->isEnabled());
+
+    height()->setFocus();
+    QTest::keyPress(height(), Qt::Key_Return);
+    EXPECT_EQ(bmiResult()->text(), QString()) << "runs on the release, not the press";
+    QTest::keyRelease(height(), Qt::Key_Return);
+    EXPECT_EQ(bmiResult()->text(), QStringLiteral("Your BMI: 25.0"));
+
+    pressEnter(age(), Qt::ShiftModifier);
+    EXPECT_EQ(thrResult()->text(), QStringLiteral("Your THR: 142"));
+}
+
+TEST_F(FrmMainTest, EnterInTheAgeBoxRunsTheThrWhateverTheBoxesHold) {
+    typeAndSettle(weight(), QStringLiteral("70"));
+    typeAndSettle(height(), QStringLiteral("70"));
+    typeAndSettle(age(), QStringLiteral("70"));
+    QTRY_VERIFY(calc()->isEnabled() && thr()->isEnabled());
+    pressEnter(age(), Qt::ControlModifier);
+    EXPECT_EQ(thrResult()->text(), QStringLiteral("Your THR: 112"));
+    EXPECT_EQ(bmiResult()->text(), QString());
+}
+
+TEST_F(FrmMainTest, EnterElsewhereOrWithTheButtonDisabledDoesNothing) {
+    typeAndSettle(weight(), QStringLiteral("70"));
+    QTest::qWait(20);
+    pressEnter(weight());
+    EXPECT_EQ(bmiResult()->text(), QString());
+    typeAndSettle(height(), QStringLiteral("175"));
+    QTRY_VERIFY(calc()->isEnabled());
+    pressEnter(child<QPushButton>("cmdAbout"));
+    pressEnter(child<QRadioButton>("optInch"));
+    EXPECT_EQ(bmiResult()->text(), QString());
+    EXPECT_TRUE(seams.boxes.empty());
+}
+
+TEST_F(FrmMainTest, AReleaseWithoutItsPressRunsNothing) {
+    typeAndSettle(age(), QStringLiteral("30"));
+    QTRY_VERIFY(thr()->isEnabled());
+    age()->setFocus();
+    QTest::keyRelease(age(), Qt::Key_Return);
+    EXPECT_EQ(thrResult()->text(), QString());
+}
+
+TEST_F(FrmMainTest, ErrorBoxLeavesEveryCaptionAsItWas) {
+    typeAndSettle(weight(), QStringLiteral("150"));
+    typeAndSettle(height(), QStringLiteral("65"));
+    typeAndSettle(age(), QStringLiteral("30"));
+    QTRY_VERIFY(calc()->isEnabled() && thr()->isEnabled());
+    QTest::mouseClick(calc(), Qt::LeftButton);
+    QTest::mouseClick(thr(), Qt::LeftButton);
+
+    height()->setText(QStringLiteral("1.2.3"));
+    age()->setText(QStringLiteral("32989"));
+    QTest::mouseClick(calc(), Qt::LeftButton);
+    QTest::mouseClick(thr(), Qt::LeftButton);
+
+    ASSERT_EQ(seams.boxes.size(), 2u);
+    EXPECT_EQ(seams.boxes[0].text, QStringLiteral("Type mismatch, Please enter different Information."));
+    EXPECT_EQ(seams.boxes[1].text, QStringLiteral("Overflow, Please enter different Information."));
+    for (const auto &box : seams.boxes) {
+        EXPECT_EQ(box.title, QStringLiteral("Kelvane Inc. BMI & THR Calculator"));
+        EXPECT_EQ(box.icon, bmi::platform::MessageIcon::Critical);
+    }
+    EXPECT_EQ(bmiResult()->text(), QStringLiteral("Your BMI: 25.0"));
+    EXPECT_EQ(thrResult()->text(), QStringLiteral("Your THR: 142"));
+    EXPECT_EQ(height()->text(), QStringLiteral("1.2.3"));
+}
+
+// A real message box closes on the press of Enter; the release that follows
+// lands on the window. It must not open the box again.
+TEST_F(FrmMainTest, EnterThatClosesTheErrorBoxDoesNotReopenIt) {
+    typeAndSettle(age(), QStringLiteral("32989"));
+    QTRY_VERIFY(thr()->isEnabled());
+    int shown = 0;
+    seams.onMessageBox = [&](const bmi::platform::MessageBoxRequest &r) {
+        ++shown;
+        QMessageBox box(QMessageBox::Critical, r.title, r.text, QMessageBox::Ok, r.parent);
+        QTimer::singleShot(0, &box, [&box] { QTest::keyPress(&box, Qt::Key_Return); });
+        box.exec();
+    };
+    pressEnter(age());
+    EXPECT_EQ(shown, 1);
+    // The box is gone; the release of the Enter that closed it reaches the age box.
+    QTest::keyRelease(age(), Qt::Key_Return);
+    EXPECT_EQ(shown, 1);
+    EXPECT_EQ(thrResult()->text(), QString());
+    // A fresh Enter still works.
+    pressEnter(age());
+    EXPECT_EQ(shown, 2);
+}
+
+TEST_F(FrmMainTest, ClearEmptiesTheBmiSideOnly) {
+    typeAndSettle(weight(), QStringLiteral("150"));
+    typeAndSettle(height(), QStringLiteral("65"));
+    typeAndSettle(age(), QStringLiteral("30"));
+    QTRY_VERIFY(calc()->isEnabled() && thr()->isEnabled());
+    QTest::mouseClick(calc(), Qt::LeftButton);
+    QTest::mouseClick(thr(), Qt::LeftButton);
+    age()->setFocus();
+    QTest::mouseClick(child<QPushButton>("KDWButton1"), Qt::LeftButton);
+    EXPECT_EQ(weight()->text(), QString());
+    EXPECT_EQ(height()->text(), QString());
+    EXPECT_EQ(bmiResult()->text(), QString());
+    EXPECT_EQ(age()->text(), QStringLiteral("30"));
+    EXPECT_EQ(thrResult()->text(), QStringLiteral("Your THR: 142"));
+    QTRY_VERIFY(!calc()->isEnabled());
+    EXPECT_TRUE(thr()->isEnabled());
+}
+
+TEST_F(FrmMainTest, CommaLocaleShowsTheCutResultWithItsSeparator) {
+    QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
+    typeAndSettle(weight(), QStringLiteral("160"));
+    typeAndSettle(height(), QStringLiteral("65"));
+    QTRY_VERIFY(calc()->isEnabled());
+    QTest::mouseClick(calc(), Qt::LeftButton);
+    EXPECT_EQ(bmiResult()->text(), QStringLiteral("Your BMI: 26,6"));
+}
+
+TEST_F(FrmMainTest, CloseBeepsAndHidesTheWindow) {
+    window->close();
+    EXPECT_EQ(seams.beeps, 1);
+    EXPECT_FALSE(window->isVisible());
+}
+
+TEST(FrmMainLoad, CallsTheTooltipServerOnceAfterTheCaption) {
+    bmi::test::TempSettings settings;
+    QStringList seen;
+    auto previous = TipServerCtl::setCallObserver(
+        [&](const TipServerCtl &ctl, int id, const QVariantList &args) {
+            auto *w = qobject_cast<QWidget *>(ctl.parent());
+            seen << QStringLiteral("%1 %2 %3 %4 %5")
+                        .arg(ctl.objectName())
+                        .arg(id, 0, 16)
+                        .arg(args.value(0).toString())
+                        .arg(w ? w->windowTitle() : QString())
+                        .arg(ctl.icon());
+        });
+    frmMain window;
+    TipServerCtl::setCallObserver(previous);
+    ASSERT_EQ(seen.size(), 1);
+    EXPECT_EQ(seen[0], QStringLiteral(
+                           "TipServerCtl1 6003000e Information Kelvane Inc. BMI/THR Calculator v1.0.17 1"));
+}
+
+} // namespace
