@@ -36,8 +36,10 @@ PictureRef loadPicture(const QString &path) {
     if (image.isNull())
         return nullptr;
     const bool icon = path.endsWith(QLatin1String(".ico"), Qt::CaseInsensitive);
-    return std::make_shared<const StdPicture>(icon ? PictureType::Icon : PictureType::Bitmap,
-                                              std::move(image));
+    auto picture = std::make_shared<StdPicture>(icon ? PictureType::Icon : PictureType::Bitmap,
+                                                std::move(image));
+    picture->setSource(path);
+    return picture;
 }
 
 } // namespace bmi::platform

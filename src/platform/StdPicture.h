@@ -24,6 +24,10 @@ public:
     int heightHimetric() const { return m_heightHimetric; }
     // Non-zero and unique among the pictures of this process.
     std::uint32_t handle() const { return m_handle; }
+    // Where the picture was loaded from, if anywhere; saved designs refer to
+    // pictures by it.
+    const QString &source() const { return m_source; }
+    void setSource(const QString &source) { m_source = source; }
 
 private:
     PictureType m_type;
@@ -31,6 +35,7 @@ private:
     int m_widthHimetric = 0;
     int m_heightHimetric = 0;
     std::uint32_t m_handle = 0;
+    QString m_source;
 };
 
 using PictureRef = std::shared_ptr<const StdPicture>;

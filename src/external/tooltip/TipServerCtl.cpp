@@ -15,6 +15,15 @@ TipServerCtl::TipServerCtl(QWidget *window, int icon, bmi::platform::FontRef fon
     setObjectName(QStringLiteral("TipServerCtl1"));
 }
 
+TipServerCtl *TipServerCtl::fromDesign(QWidget *window, const bmi::platform::PropertyBag &bag) {
+    using namespace bmi::platform;
+    const int icon =
+        toInt32(bag.readProperty(QStringLiteral("icon"), std::int32_t{kDefaultIcon})).value_or(kDefaultIcon);
+    FontRef font = toFont(bag.readProperty(QStringLiteral("font"), FontRef{}))
+                       .value_or(makeFont(QStringLiteral("Tahoma"), 8.25));
+    return new TipServerCtl(window, icon, std::move(font));
+}
+
 bool TipServerCtl::invoke(int dispatchId, const QVariantList &arguments) {
     if (observer())
         observer()(*this, dispatchId, arguments);

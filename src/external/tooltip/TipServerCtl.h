@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/PropertyBag.h"
 #include "platform/StdFont.h"
 
 #include <QObject>
@@ -23,6 +24,9 @@ public:
 
     // Created on `window` with the window's saved values.
     TipServerCtl(QWidget *window, int icon, bmi::platform::FontRef font);
+    // Created on `window` from its saved design; what the design leaves out
+    // takes the component's defaults.
+    static TipServerCtl *fromDesign(QWidget *window, const bmi::platform::PropertyBag &bag);
 
     int icon() const { return m_icon; }
     void setIcon(int icon) { m_icon = icon; }

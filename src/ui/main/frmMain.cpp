@@ -4,6 +4,7 @@
 #include "calc/InputRules.h"
 #include "external/tooltip/TipServerCtl.h"
 #include "platform/OleColor.h"
+#include "platform/PropertyBag.h"
 #include "platform/Seams.h"
 #include "platform/Twips.h"
 #include "ui/main/VersionCaption.h"
@@ -273,7 +274,8 @@ void frmMain::formLoad() {
     // 1. The window caption.
     setWindowTitle(bmi::versionCaption());
     // 6. The tooltip server, once, with its saved values.
-    m_TipServerCtl1 = new TipServerCtl(this, 1, bmi::platform::makeFont(QStringLiteral("Tahoma"), 8.25));
+    const auto design = bmi::platform::SavedDesign::load(QStringLiteral(":/designs/frmMain.json"));
+    m_TipServerCtl1 = TipServerCtl::fromDesign(this, design.bag(QStringLiteral("TipServerCtl1")));
     m_TipServerCtl1->invoke(TipServerCtl::kDispIdInformation, {QStringLiteral("Information")});
 }
 
