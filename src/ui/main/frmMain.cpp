@@ -179,6 +179,7 @@ frmMain::~frmMain() = default;
 
 void frmMain::buildControls() {
     QWidget *picture1 = panel(this, "Picture1", {0, 0, 5415, 5895});
+    picture1->setAutoFillBackground(true);
     setTextColor(picture1, QPalette::WindowText,
                  bmi::platform::translateOleColor(bmi::platform::systemColor(
                      bmi::platform::ColorWindowText)));
