@@ -54,13 +54,10 @@ public:
     void setValue(const QStringList &path, const QString &name, std::uint32_t type,
                   const QByteArray &data);
 
-    friend bool operator==(const Hive &, const Hive &) = default;
-
 private:
     struct Key {
         QStringList path;
         std::vector<HiveValue> values;
-        friend bool operator==(const Key &, const Key &) = default;
     };
     static QString foldedPath(const QStringList &path);
 

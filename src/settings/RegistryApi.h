@@ -30,12 +30,10 @@ inline constexpr RegKey kHKeyUsers = predefinedKey(0x80000003u);
 inline constexpr RegKey kHKeyCurrentConfig = predefinedKey(0x80000005u);
 
 // Value types.
-inline constexpr std::uint32_t kRegNone = 0;
 inline constexpr std::uint32_t kRegSz = 1;
 inline constexpr std::uint32_t kRegExpandSz = 2;
 inline constexpr std::uint32_t kRegBinary = 3;
 inline constexpr std::uint32_t kRegDword = 4;
-inline constexpr std::uint32_t kRegMultiSz = 7;
 
 // Access rights and options.
 inline constexpr std::uint32_t kKeyRead = 0x20019;

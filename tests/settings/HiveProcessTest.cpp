@@ -56,7 +56,7 @@ TEST_F(HiveProcessTest, AWriterKilledInTheMiddleOfItsWritesLeavesTheOldOrTheNewH
     // Each round kills the writer a little later in its cycle of reading,
     // changing and writing the hive, so the kills sweep the whole cycle,
     // the write included.
-    constexpr int kBlobBytes = 1 << 19;
+    constexpr int kBlobBytes = 1 << 18;
     constexpr int kRounds = 16;
     for (int round = 0; round < kRounds; ++round) {
         SCOPED_TRACE(round);

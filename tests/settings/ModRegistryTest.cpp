@@ -1,3 +1,7 @@
+// The store's two routines over the hive files of platforms without a
+// registry; fixture hives are written as text.
+#ifndef _WIN32
+
 #include "settings/ModRegistry.h"
 #include "support/HiveFiles.h"
 #include "support/QtPrinters.h"
@@ -551,3 +555,5 @@ TEST_F(ModRegistryTest, TheCallsKeepThePlatformsResultCodes) {
 }
 
 } // namespace
+
+#endif // !_WIN32
