@@ -15,6 +15,7 @@
 #include <QElapsedTimer>
 #include <QProcess>
 #include <QStandardPaths>
+#include <QTemporaryDir>
 #include <QThread>
 
 #include <gtest/gtest.h>
@@ -144,15 +145,19 @@ TEST_F(HiveProcessTest, AStoreTheUserMayNotWriteKeepsItsValueAndSaysNothing) {
 
     QProcess writer;
     const QStringList args = {QStringLiteral("set"), QStringLiteral("Inch")};
+    QTemporaryDir bin;
     if (geteuid() == 0) {
         // Permissions do not bind the superuser, so the writer runs as an
-        // ordinary user.
+        // ordinary user, from a copy that user can reach.
         const QString setpriv = QStandardPaths::findExecutable(QStringLiteral("setpriv"));
         if (setpriv.isEmpty())
             GTEST_SKIP() << "running as root without setpriv";
+        const QString copy = bin.path() + QStringLiteral("/settings_hive_writer");
+        ASSERT_TRUE(QFile::setPermissions(bin.path(), readOnly | QFile::WriteOwner));
+        ASSERT_TRUE(QFile::copy(kWriter, copy));
         writer.start(setpriv,
                      QStringList{QStringLiteral("--reuid=65534"), QStringLiteral("--regid=65534"),
-                                 QStringLiteral("--clear-groups"), kWriter} +
+                                 QStringLiteral("--clear-groups"), copy} +
                          args);
     } else {
         writer.start(kWriter, args);
