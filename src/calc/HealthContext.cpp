@@ -77,22 +77,28 @@ std::optional<WeightRange> healthyWeightRange(std::string_view heightText, Units
         units == Units::Metric ? height.value / kCentimetresPerInch : height.value;
     const double perBmi =
         inches * inches / kBmiFactor / (units == Units::Metric ? kPoundsPerKilogram : 1.0);
-    if (!std::isfinite(perBmi) || perBmi <= 0.0 || perBmi * 25.0 > 1e12)
+    // Beyond a million units of weight the tenths no longer survive the
+    // conversion to text; no real height gets near it.
+    if (!std::isfinite(perBmi) || perBmi <= 0.0 || perBmi * 25.0 > 1e6)
         return std::nullopt;
 
     // Start near the exact bounds and step by a tenth until the calculation
-    // itself agrees: the lightest weight showing 18.5, the heaviest showing 24.9.
+    // itself agrees: the lightest weight showing 18.5, the heaviest showing
+    // 24.9. A few steps always settle it; the cap only guards the loop.
+    const auto step = [](double w, int tenths) { return std::round(w * 10.0 + tenths) / 10.0; };
+    const auto shows = [&](double w) { return shownTenthsFor(w, heightText, units); };
+    constexpr int kMaxSteps = 50;
+    int steps = 0;
     double low = std::floor(kHealthyLow / 10.0 * perBmi * 10.0) / 10.0;
-    while (shownTenthsFor(low, heightText, units) >= kHealthyLow && low > 0.0)
-        low = std::round((low - 0.1) * 10.0) / 10.0;
-    while (shownTenthsFor(low, heightText, units) < kHealthyLow)
-        low = std::round((low + 0.1) * 10.0) / 10.0;
-
+    while (low > 0.0 && shows(low) >= kHealthyLow && ++steps < kMaxSteps)
+        low = step(low, -1);
+    while (shows(low) < kHealthyLow && ++steps < kMaxSteps)
+        low = step(low, +1);
     double high = std::ceil(25.0 * perBmi * 10.0) / 10.0;
-    while (shownTenthsFor(high, heightText, units) <= kHealthyHigh)
-        high = std::round((high + 0.1) * 10.0) / 10.0;
-    while (shownTenthsFor(high, heightText, units) > kHealthyHigh && high > low)
-        high = std::round((high - 0.1) * 10.0) / 10.0;
+    while (shows(high) <= kHealthyHigh && ++steps < kMaxSteps)
+        high = step(high, +1);
+    while (shows(high) > kHealthyHigh && high > low && ++steps < kMaxSteps)
+        high = step(high, -1);
 
     const auto healthy = [&](double w) {
         const long long t = shownTenthsFor(w, heightText, units);

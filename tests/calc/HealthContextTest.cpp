@@ -42,7 +42,9 @@ TEST(HealthyWeightRange, BoundsCalculateBackToTheirBounds) {
 }
 
 TEST(HealthyWeightRange, NothingForHeightsThatDoNotCalculate) {
-    for (const char *height : {"", "0", "-5", "abc", "1e300", "0.001"})
+    // Huge heights once sent the search into an endless loop: their weights
+    // have more digits than the text conversion keeps.
+    for (const char *height : {"", "0", "-5", "abc", "1e300", "0.001", "1000000", "123456.7"})
         EXPECT_FALSE(healthyWeightRange(height, Units::Imperial)) << height;
 }
 
