@@ -29,9 +29,13 @@ void realMessageBox(const MessageBoxRequest &request) {
     box.exec();
 }
 
-void realBeep() { QApplication::beep(); }
+void realBeep() {
+    QApplication::beep();
+}
 
-void realOpenUrl(const QString &url) { QDesktopServices::openUrl(QUrl(url, QUrl::TolerantMode)); }
+void realOpenUrl(const QString &url) {
+    QDesktopServices::openUrl(QUrl(url, QUrl::TolerantMode));
+}
 
 // Only an unrecoverable start-up failure ends the program this way, so the
 // exit status says it failed.
@@ -65,10 +69,18 @@ template <typename F> F replace(F &slot, F next, F real) {
 
 } // namespace
 
-void showMessageBox(const MessageBoxRequest &request) { messageBoxHandler()(request); }
-void beep() { beepHandler()(); }
-void openUrl(const QString &url) { urlOpener()(url); }
-void endProgram() { programEnder()(); }
+void showMessageBox(const MessageBoxRequest &request) {
+    messageBoxHandler()(request);
+}
+void beep() {
+    beepHandler()();
+}
+void openUrl(const QString &url) {
+    urlOpener()(url);
+}
+void endProgram() {
+    programEnder()();
+}
 
 MessageBoxHandler setMessageBoxHandler(MessageBoxHandler handler) {
     return replace<MessageBoxHandler>(messageBoxHandler(), std::move(handler), realMessageBox);

@@ -8,6 +8,7 @@
 #include "platform/PropertyBag.h"
 #include "platform/Seams.h"
 #include "platform/Twips.h"
+#include "settings/ModRegistry.h"
 #include "tray/TrayHook.h"
 #include "tray/clsSysTray.h"
 #include "ui/main/VersionCaption.h"
@@ -20,6 +21,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QLocale>
+#include <QPointer>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScreen>
@@ -32,6 +34,12 @@ namespace {
 constexpr int kClientWidthTwips = 5385;
 constexpr int kClientHeightTwips = 5805;
 constexpr int kTimerIntervalMs = 5;
+
+// The one saved setting: the unit system, as a text under the per-machine root.
+const QString kUnitsKeyPath = QStringLiteral("Software\\Kelvane\\BMI");
+const QString kUnitsValueName = QStringLiteral("Units");
+const QString kUnitsImperial = QStringLiteral("Inch");
+const QString kUnitsMetric = QStringLiteral("Metric");
 
 QFont verdana(bool bold = false) {
     QFont font(QStringLiteral("Verdana"));
@@ -125,13 +133,16 @@ bmi::calc::Focus focusOf(QWidget *w, QWidget *weight, QWidget *height, QWidget *
     return bmi::calc::Focus::Other;
 }
 
-bool isEnterKey(int key) { return key == Qt::Key_Return || key == Qt::Key_Enter; }
+bool isEnterKey(int key) {
+    return key == Qt::Key_Return || key == Qt::Key_Enter;
+}
 
 void showCalculatorError(QWidget *parent, bmi::calc::Failure failure) {
-    bmi::platform::showMessageBox({parent, QString::fromStdString(bmi::calc::errorText(failure)),
-                                   QString::fromUtf8(bmi::calc::kErrorTitle.data(),
-                                                     static_cast<int>(bmi::calc::kErrorTitle.size())),
-                                   bmi::platform::MessageIcon::Critical});
+    bmi::platform::showMessageBox(
+        {parent, QString::fromStdString(bmi::calc::errorText(failure)),
+         QString::fromUtf8(bmi::calc::kErrorTitle.data(),
+                           static_cast<int>(bmi::calc::kErrorTitle.size())),
+         bmi::platform::MessageIcon::Critical});
 }
 
 } // namespace
@@ -171,6 +182,15 @@ frmMain::frmMain(QWidget *parent) : QWidget(parent) {
     connect(m_cmdTHR, &QPushButton::clicked, this, &frmMain::cmdThrClick);
     connect(m_cmdClear, &QPushButton::clicked, this, &frmMain::ClearBmiBoxes);
     connect(m_cmdExit, &QPushButton::clicked, this, &QWidget::close);
+    connect(m_optInch, &QRadioButton::clicked, this, &frmMain::optInchClick);
+    connect(m_optMetric, &QRadioButton::clicked, this, &frmMain::optMetricClick);
+
+    // The settings store cannot show windows; its failure box comes here.
+    bmi::settings::setErrorReporter(
+        [window = QPointer<QWidget>(this)](const QString &text, const QString &title) {
+            bmi::platform::showMessageBox(
+                {window.data(), text, title, bmi::platform::MessageIcon::None});
+        });
 
     // Key preview: the window sees the keys of every control first.
     installEventFilter(this);
@@ -191,9 +211,10 @@ frmMain::~frmMain() = default;
 
 void frmMain::buildControls() {
     QWidget *picture1 = panel(this, "Picture1", {0, 0, 5415, 5895});
+    picture1->setAutoFillBackground(true);
     setTextColor(picture1, QPalette::WindowText,
-                 bmi::platform::translateOleColor(bmi::platform::systemColor(
-                     bmi::platform::ColorWindowText)));
+                 bmi::platform::translateOleColor(
+                     bmi::platform::systemColor(bmi::platform::ColorWindowText)));
 
     auto *frame1 = place<QGroupBox>(picture1, "Frame1", {120, 0, 5155, 3855});
 
@@ -207,7 +228,8 @@ void frmMain::buildControls() {
 
     QWidget *picture2 = panel(frame1, "Picture2", {50, 840, 5055, 2535});
 
-    auto *frame3 = place<QGroupBox>(picture2, "Frame3", {60, 80, 4935, 1320}, QStringLiteral(" BMI "));
+    auto *frame3 =
+        place<QGroupBox>(picture2, "Frame3", {60, 80, 4935, 1320}, QStringLiteral(" BMI "));
     frame3->setFont(verdana(true));
 
     auto *picture7 = place<QFrame>(frame3, "Picture7", {120, 240, 2450, 300});
@@ -219,8 +241,8 @@ void frmMain::buildControls() {
                                     QStringLiteral("Inches/Pnds."));
     m_optInch->setChecked(true);
     m_optInch->setToolTip(QStringLiteral("American units of measure."));
-    m_optMetric = place<QRadioButton>(picture7, "optMetric", {1470, 55, 975, 195},
-                                      QStringLiteral("Metrics"));
+    m_optMetric =
+        place<QRadioButton>(picture7, "optMetric", {1470, 55, 975, 195}, QStringLiteral("Metrics"));
     m_optMetric->setToolTip(QStringLiteral("For our European friends."));
     for (QRadioButton *opt : {m_optInch, m_optMetric}) {
         opt->setFont(verdana());
@@ -238,7 +260,8 @@ void frmMain::buildControls() {
     m_cmdClear = button(picture6, "KDWButton1", {80, 80, 1455, 255}, QStringLiteral("Clear"),
                         QStringLiteral("Click to reset the boxes."));
 
-    m_LblResult = resultLabel(frame3, "LblResult", {3360, 600, 1455, 255}, QStringLiteral("BMI result"));
+    m_LblResult =
+        resultLabel(frame3, "LblResult", {3360, 600, 1455, 255}, QStringLiteral("BMI result"));
 
     QWidget *picture5 = panel(frame3, "Picture5", {3360, 840, 1485, 375});
     m_cmdCalc = button(picture5, "cmdCalc", {0, 80, 1455, 285}, QStringLiteral("Calculate"),
@@ -259,9 +282,9 @@ void frmMain::buildControls() {
     m_cmdTHR->setAccessibleName(QStringLiteral("Calculate THR"));
 
     QWidget *picture3 = panel(frame1, "Picture3", {30, 3370, 5105, 450});
-    m_cmdWhatIs = button(picture3, "cmdWhatIs", {80, 120, 1575, 255},
-                         QStringLiteral("What is a BMI?"),
-                         QStringLiteral("Click to see a description of what a BMI is."));
+    m_cmdWhatIs =
+        button(picture3, "cmdWhatIs", {80, 120, 1575, 255}, QStringLiteral("What is a BMI?"),
+               QStringLiteral("Click to see a description of what a BMI is."));
     m_cmdAbout = button(picture3, "cmdAbout", {1750, 120, 1575, 255}, QStringLiteral("About"),
                         QStringLiteral("Click to view information about this program."));
     m_cmdExit = button(picture3, "cmdExit", {3470, 120, 1575, 255}, QStringLiteral("Exit"),
@@ -279,9 +302,9 @@ void frmMain::buildControls() {
 }
 
 void frmMain::setTabOrderChain() {
-    const QList<QWidget *> chain = {m_cmdCalc, m_txtWeight, m_txtHeight, m_txtAge,
-                                    m_cmdTHR,  m_cmdWhatIs, m_cmdAbout,  m_cmdExit,
-                                    m_cmdClear, m_optInch,  m_optMetric};
+    const QList<QWidget *> chain = {m_cmdCalc,  m_txtWeight, m_txtHeight, m_txtAge,
+                                    m_cmdTHR,   m_cmdWhatIs, m_cmdAbout,  m_cmdExit,
+                                    m_cmdClear, m_optInch,   m_optMetric};
     for (qsizetype i = 1; i < chain.size(); ++i)
         setTabOrder(chain[i - 1], chain[i]);
 }
@@ -298,6 +321,44 @@ void frmMain::formLoad() {
     const auto design = bmi::platform::SavedDesign::load(QStringLiteral(":/designs/frmMain.json"));
     m_TipServerCtl1 = TipServerCtl::fromDesign(this, design.bag(QStringLiteral("TipServerCtl1")));
     m_TipServerCtl1->invoke(TipServerCtl::kDispIdInformation, {QStringLiteral("Information")});
+    // 7. The saved unit system; this stays the last step.
+    restoreUnits();
+}
+
+void frmMain::restoreUnits() {
+    const bmi::settings::TaggedValue stored = bmi::settings::RegistryGetKeyValue(
+        bmi::settings::kHKeyLocalMachine, kUnitsKeyPath, kUnitsValueName);
+    // Only the exact text "Metric" means metric; a number or anything else
+    // is imperial. Selecting imperial runs its actions too, so the labels
+    // get their tool tips at once and "Inch" is saved.
+    const auto *text = std::get_if<QString>(&stored);
+    if (text && *text == kUnitsMetric) {
+        m_optMetric->setChecked(true);
+        optMetricClick();
+    } else {
+        m_optInch->setChecked(true);
+        optInchClick();
+    }
+}
+
+void frmMain::optInchClick() {
+    bmi::settings::RegistrySetKeyValue(bmi::settings::kHKeyLocalMachine, kUnitsKeyPath,
+                                       kUnitsValueName, kUnitsImperial, bmi::settings::kRegSz);
+    m_lblHUnits->setText(QStringLiteral("inches:"));
+    m_lblHUnits->setToolTip(QStringLiteral("Inches"));
+    m_lblWUnits->setText(QStringLiteral("pounds:"));
+    m_lblWUnits->setToolTip(QStringLiteral("Pounds"));
+    ClearBmiBoxes();
+}
+
+void frmMain::optMetricClick() {
+    bmi::settings::RegistrySetKeyValue(bmi::settings::kHKeyLocalMachine, kUnitsKeyPath,
+                                       kUnitsValueName, kUnitsMetric, bmi::settings::kRegSz);
+    m_lblHUnits->setText(QStringLiteral("CM:"));
+    m_lblHUnits->setToolTip(QStringLiteral("Centimeters"));
+    m_lblWUnits->setText(QStringLiteral("KG:"));
+    m_lblWUnits->setToolTip(QStringLiteral("Kilograms"));
+    ClearBmiBoxes();
 }
 
 void frmMain::ClearBmiBoxes() {
@@ -307,7 +368,8 @@ void frmMain::ClearBmiBoxes() {
 }
 
 void frmMain::cmdCalcClick() {
-    const auto units = m_optMetric->isChecked() ? bmi::calc::Units::Metric : bmi::calc::Units::Imperial;
+    const auto units =
+        m_optMetric->isChecked() ? bmi::calc::Units::Metric : bmi::calc::Units::Imperial;
     const auto result = bmi::calc::calculateBmi(m_txtWeight->text().toStdString(),
                                                 m_txtHeight->text().toStdString(), units,
                                                 QLocale().decimalPoint().toStdString());
@@ -328,8 +390,8 @@ void frmMain::cmdThrClick() {
 }
 
 void frmMain::timer1Tick() {
-    m_cmdCalc->setEnabled(bmi::calc::bmiReady(m_txtWeight->text().isEmpty(),
-                                              m_txtHeight->text().isEmpty()));
+    m_cmdCalc->setEnabled(
+        bmi::calc::bmiReady(m_txtWeight->text().isEmpty(), m_txtHeight->text().isEmpty()));
     m_Timer1->stop();
 }
 
@@ -354,7 +416,7 @@ bool frmMain::filterCharacter(QLineEdit *box, QKeyEvent *event) {
         typed = QStringLiteral("\r");
     if (typed.isEmpty())
         return false;
-    const auto kind = box == m_txtAge ? bmi::calc::Box::Age
+    const auto kind = box == m_txtAge      ? bmi::calc::Box::Age
                       : box == m_txtWeight ? bmi::calc::Box::Weight
                                            : bmi::calc::Box::Height;
     for (char32_t ch : typed.toUcs4()) {
@@ -365,9 +427,9 @@ bool frmMain::filterCharacter(QLineEdit *box, QKeyEvent *event) {
 }
 
 void frmMain::handleEnterRelease() {
-    const auto action = bmi::calc::enterAction(
-        focusOf(focusWidget(), m_txtWeight, m_txtHeight, m_txtAge),
-        m_cmdCalc->isEnabled(), m_cmdTHR->isEnabled());
+    const auto action =
+        bmi::calc::enterAction(focusOf(focusWidget(), m_txtWeight, m_txtHeight, m_txtAge),
+                               m_cmdCalc->isEnabled(), m_cmdTHR->isEnabled());
     switch (action) {
     case bmi::calc::EnterAction::CalculateBmi:
         cmdCalcClick();
