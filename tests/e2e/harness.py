@@ -145,9 +145,15 @@ class Session:
             wait_for(lambda: self.xdotool("search", "--class", "trayer", check_rc=False).strip(),
                      "trayer window")
         elif self.tray == "sni":
+            self.sni_log = os.path.join(self.tmp, "sni.log")
+            self.env["BMI_E2E_SNI_LOG"] = self.sni_log
             watcher = os.path.join(os.path.dirname(os.path.abspath(__file__)), "sni_watcher.py")
             self._spawn(["/usr/bin/python3", watcher])
-            time.sleep(0.5)
+            wait_for(lambda: "true" in subprocess.run(
+                ["dbus-send", "--session", "--print-reply", "--dest=org.freedesktop.DBus",
+                 "/org/freedesktop/DBus", "org.freedesktop.DBus.NameHasOwner",
+                 "string:org.kde.StatusNotifierWatcher"],
+                env=self.env, capture_output=True, text=True).stdout, "the StatusNotifierWatcher")
 
     def close(self):
         for p in reversed(self.procs):
@@ -216,8 +222,14 @@ class Session:
     def key(self, *keys):
         self.xdotool("key", "--delay", "40", *keys)
 
+    def move_to(self, x, y):
+        # Not --sync: it waits for a motion that never comes when the pointer
+        # is already there.
+        self.xdotool("mousemove", str(x), str(y))
+        time.sleep(0.05)
+
     def click_at(self, x, y, button=1, repeat=1):
-        self.xdotool("mousemove", "--sync", str(x), str(y))
+        self.move_to(x, y)
         self.xdotool("click", "--repeat", str(repeat), "--delay", "80", str(button))
 
     def urls(self):
