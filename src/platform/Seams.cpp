@@ -5,6 +5,9 @@
 #include <QMessageBox>
 #include <QUrl>
 
+#include <cstdio>
+#include <cstdlib>
+
 namespace bmi::platform {
 
 namespace {
@@ -34,6 +37,13 @@ void realOpenUrl(const QString &url) {
     QDesktopServices::openUrl(QUrl(url, QUrl::TolerantMode));
 }
 
+// Only an unrecoverable start-up failure ends the program this way, so the
+// exit status says it failed.
+void realEndProgram() {
+    std::fflush(nullptr);
+    std::_Exit(EXIT_FAILURE);
+}
+
 MessageBoxHandler &messageBoxHandler() {
     static MessageBoxHandler handler = realMessageBox;
     return handler;
@@ -45,6 +55,10 @@ BeepHandler &beepHandler() {
 UrlOpener &urlOpener() {
     static UrlOpener opener = realOpenUrl;
     return opener;
+}
+ProgramEnder &programEnder() {
+    static ProgramEnder ender = realEndProgram;
+    return ender;
 }
 
 template <typename F> F replace(F &slot, F next, F real) {
@@ -64,6 +78,9 @@ void beep() {
 void openUrl(const QString &url) {
     urlOpener()(url);
 }
+void endProgram() {
+    programEnder()();
+}
 
 MessageBoxHandler setMessageBoxHandler(MessageBoxHandler handler) {
     return replace<MessageBoxHandler>(messageBoxHandler(), std::move(handler), realMessageBox);
@@ -73,6 +90,9 @@ BeepHandler setBeepHandler(BeepHandler handler) {
 }
 UrlOpener setUrlOpener(UrlOpener opener) {
     return replace<UrlOpener>(urlOpener(), std::move(opener), realOpenUrl);
+}
+ProgramEnder setProgramEnder(ProgramEnder ender) {
+    return replace<ProgramEnder>(programEnder(), std::move(ender), realEndProgram);
 }
 
 } // namespace bmi::platform
