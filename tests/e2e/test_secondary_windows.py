@@ -54,6 +54,8 @@ def scenario_about_and_description_open_in_front_of_the_main_window(s):
     s.click(s.find(name="About", role="push button"))
     # The About window's version label repeats the main window's caption.
     s.find(name=MAIN_TITLE, role="label")
+    s.click(s.find(name="Click to Download a FREE Copy Right NOW!", role="link"))
+    wait_for(lambda: s.urls() == [DOWNLOADS + "4"], "the web accelerator's page from the link")
     close = s.find(name="CLOSE", role="push button")
     check(s.window_visible(MAIN_TITLE), "the main window left the screen behind the About window")
     s.click(close)

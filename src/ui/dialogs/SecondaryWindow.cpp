@@ -1,7 +1,6 @@
 #include "ui/dialogs/SecondaryWindow.h"
 
 #include "external/tooltip/TipServerCtl.h"
-#include "platform/PropertyBag.h"
 #include "platform/Twips.h"
 #include "ui/dialogs/DialogControls.h"
 
@@ -20,6 +19,8 @@ SecondaryWindow::SecondaryWindow(QWidget *parent, const char *name, QSize client
                                  Border border)
     : QDialog(parent), m_border(border) {
     setObjectName(QLatin1String(name));
+    m_design =
+        bmi::platform::SavedDesign::load(QStringLiteral(":/designs/%1.json").arg(objectName()));
     setFont(bmi::dialogs::makeQFont(QStringLiteral("Verdana"), 8.25));
     setWindowIcon(QIcon(QStringLiteral(":/icons/bmi.png")));
     const QSize client(bmi::platform::twipsToPixels(clientTwips.width()),
@@ -53,16 +54,8 @@ void SecondaryWindow::centreOnScreen() {
     move(r.topLeft());
 }
 
-TipServerCtl *SecondaryWindow::createTipServer() {
-    const auto design =
-        bmi::platform::SavedDesign::load(QStringLiteral(":/designs/%1.json").arg(objectName()));
-    m_TipServerCtl1 = TipServerCtl::fromDesign(this, design.bag(QStringLiteral("TipServerCtl1")));
-    return m_TipServerCtl1;
-}
-
 void SecondaryWindow::callTipServer() {
-    if (!m_TipServerCtl1)
-        createTipServer();
+    m_TipServerCtl1 = TipServerCtl::fromDesign(this, m_design.bag(QStringLiteral("TipServerCtl1")));
     m_TipServerCtl1->invoke(TipServerCtl::kDispIdInformation, {QStringLiteral("Information")});
 }
 

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/PropertyBag.h"
+
 #include <QDialog>
 #include <QSize>
 #include <QString>
@@ -29,10 +31,11 @@ protected:
     // the drawn frame.
     QWidget *client() const { return m_client; }
 
-    // `TipServerCtl1` from the saved design of this window (resource
+    // The saved design of this window's user controls (resource
     // ":/designs/<name>.json").
-    TipServerCtl *createTipServer();
-    // The one call each window makes on its tooltip server while it loads.
+    const bmi::platform::SavedDesign &savedDesign() const { return m_design; }
+    // The one call each window makes on its tooltip server while it loads;
+    // the server, `TipServerCtl1`, is made from the saved design first.
     void callTipServer();
 
     void keyPressEvent(QKeyEvent *event) override;
@@ -43,6 +46,7 @@ private:
 
     Border m_border;
     QWidget *m_client = nullptr;
+    bmi::platform::SavedDesign m_design;
     TipServerCtl *m_TipServerCtl1 = nullptr;
 };
 

@@ -1,5 +1,6 @@
 #include "ui/dialogs/frmAbout.h"
 
+#include "controls/linklabel/KLinkLabel.h"
 #include "platform/OleColor.h"
 #include "ui/dialogs/DialogControls.h"
 #include "ui/main/VersionCaption.h"
@@ -52,6 +53,10 @@ void frmAbout::buildControls() {
 
     auto *frame2 = place<CaptionlessFrame>(frame1, "Frame2", {120, 3240, 6975, 2175});
     label(frame2, "Label4", {120, 240, 6735, 1215}, kAdvertisement);
+    // The link to the web accelerator's download page, with its saved values.
+    auto *link = place<KLinkLabel>(frame2, "KLinkLabel1", {1200, 1680, 4695, 255});
+    link->readProperties(savedDesign().bag(QStringLiteral("KLinkLabel1")),
+                         KLinkLabel::ambientOf(frame2, QStringLiteral("KLinkLabel1")));
 
     auto *image1 = place<QLabel>(frame1, "Image1", {240, 360, 480, 480});
     image1->setPixmap(QPixmap(QStringLiteral(":/icons/bmi.png")));

@@ -1,4 +1,5 @@
 #include "Version.h"
+#include "controls/linklabel/KLinkLabel.h"
 #include "external/tooltip/TipServerCtl.h"
 #include "support/ModalWatcher.h"
 #include "support/Recorders.h"
@@ -176,6 +177,29 @@ TEST_F(DialogsTest, AboutShowsTheRunningVersionCaption) {
     EXPECT_TRUE(label2->font().bold());
     EXPECT_DOUBLE_EQ(label2->font().pointSizeF(), 12.0);
     EXPECT_EQ(label2->palette().color(QPalette::WindowText), QColor(Qt::black));
+}
+
+TEST_F(DialogsTest, AboutLinkCarriesItsSavedValuesAndOpensTheDownloadPage) {
+    frmAbout about;
+    about.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&about));
+    auto *link = about.findChild<KLinkLabel *>(QStringLiteral("KLinkLabel1"));
+    ASSERT_NE(link, nullptr);
+    EXPECT_EQ(link->Caption(), QStringLiteral("Click to Download a FREE Copy Right NOW!"));
+    EXPECT_EQ(link->URL(), kAccelerator);
+    EXPECT_EQ(link->NormTextColor(), 12582912u) << "dark blue";
+    EXPECT_EQ(link->HoverTextColor(), 16711680u) << "blue";
+    ASSERT_TRUE(link->Font());
+    EXPECT_EQ(link->Font()->name, QStringLiteral("Verdana"));
+    EXPECT_DOUBLE_EQ(link->Font()->size, 9.75);
+    EXPECT_EQ(link->Font()->weight, 700);
+    // Inside the advertisement frame, below its text.
+    EXPECT_EQ(link->parentWidget()->objectName(), QStringLiteral("Frame2"));
+    EXPECT_EQ(link->geometry(), QRect(80, 112, 313, 17));
+
+    QTest::mouseClick(link, Qt::LeftButton, {}, QPoint(20, 8));
+    EXPECT_EQ(seams.urls, QStringList{kAccelerator});
+    EXPECT_TRUE(about.isVisible()) << "the link leaves the window open";
 }
 
 // The window draws the raised frame a title-less dialog has: light over
