@@ -7,6 +7,7 @@
 #include "platform/PropertyBag.h"
 #include "platform/Seams.h"
 #include "platform/Twips.h"
+#include "settings/ModRegistry.h"
 #include "ui/dialogs/frmAD.h"
 #include "ui/dialogs/frmAbout.h"
 #include "ui/dialogs/frmDescribe.h"
@@ -20,6 +21,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QLocale>
+#include <QPointer>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScreen>
@@ -32,6 +34,12 @@ namespace {
 constexpr int kClientWidthTwips = 5385;
 constexpr int kClientHeightTwips = 5805;
 constexpr int kTimerIntervalMs = 5;
+
+// The one saved setting: the unit system, as a text under the per-machine root.
+const QString kUnitsKeyPath = QStringLiteral("Software\\Kelvane\\BMI");
+const QString kUnitsValueName = QStringLiteral("Units");
+const QString kUnitsImperial = QStringLiteral("Inch");
+const QString kUnitsMetric = QStringLiteral("Metric");
 
 QFont verdana(bool bold = false) {
     QFont font(QStringLiteral("Verdana"));
@@ -167,6 +175,15 @@ frmMain::frmMain(QWidget *parent) : QWidget(parent) {
     connect(m_cmdExit, &QPushButton::clicked, this, &QWidget::close);
     connect(m_cmdAbout, &QPushButton::clicked, this, &frmMain::cmdAboutClick);
     connect(m_cmdWhatIs, &QPushButton::clicked, this, &frmMain::cmdWhatIsClick);
+    connect(m_optInch, &QRadioButton::clicked, this, &frmMain::optInchClick);
+    connect(m_optMetric, &QRadioButton::clicked, this, &frmMain::optMetricClick);
+
+    // The settings store cannot show windows; its failure box comes here.
+    bmi::settings::setErrorReporter(
+        [window = QPointer<QWidget>(this)](const QString &text, const QString &title) {
+            bmi::platform::showMessageBox(
+                {window.data(), text, title, bmi::platform::MessageIcon::None});
+        });
 
     // Key preview: the window sees the keys of every control first.
     installEventFilter(this);
@@ -288,6 +305,44 @@ void frmMain::formLoad() {
     const auto design = bmi::platform::SavedDesign::load(QStringLiteral(":/designs/frmMain.json"));
     m_TipServerCtl1 = TipServerCtl::fromDesign(this, design.bag(QStringLiteral("TipServerCtl1")));
     m_TipServerCtl1->invoke(TipServerCtl::kDispIdInformation, {QStringLiteral("Information")});
+    // 7. The saved unit system; this stays the last step.
+    restoreUnits();
+}
+
+void frmMain::restoreUnits() {
+    const bmi::settings::TaggedValue stored = bmi::settings::RegistryGetKeyValue(
+        bmi::settings::kHKeyLocalMachine, kUnitsKeyPath, kUnitsValueName);
+    // Only the exact text "Metric" means metric; a number or anything else
+    // is imperial. Selecting imperial runs its actions too, so the labels
+    // get their tool tips at once and "Inch" is saved.
+    const auto *text = std::get_if<QString>(&stored);
+    if (text && *text == kUnitsMetric) {
+        m_optMetric->setChecked(true);
+        optMetricClick();
+    } else {
+        m_optInch->setChecked(true);
+        optInchClick();
+    }
+}
+
+void frmMain::optInchClick() {
+    bmi::settings::RegistrySetKeyValue(bmi::settings::kHKeyLocalMachine, kUnitsKeyPath,
+                                       kUnitsValueName, kUnitsImperial, bmi::settings::kRegSz);
+    m_lblHUnits->setText(QStringLiteral("inches:"));
+    m_lblHUnits->setToolTip(QStringLiteral("Inches"));
+    m_lblWUnits->setText(QStringLiteral("pounds:"));
+    m_lblWUnits->setToolTip(QStringLiteral("Pounds"));
+    ClearBmiBoxes();
+}
+
+void frmMain::optMetricClick() {
+    bmi::settings::RegistrySetKeyValue(bmi::settings::kHKeyLocalMachine, kUnitsKeyPath,
+                                       kUnitsValueName, kUnitsMetric, bmi::settings::kRegSz);
+    m_lblHUnits->setText(QStringLiteral("CM:"));
+    m_lblHUnits->setToolTip(QStringLiteral("Centimeters"));
+    m_lblWUnits->setText(QStringLiteral("KG:"));
+    m_lblWUnits->setToolTip(QStringLiteral("Kilograms"));
+    ClearBmiBoxes();
 }
 
 void frmMain::ClearBmiBoxes() {

@@ -40,6 +40,12 @@ private:
     void timer1Tick();
     void timer2Tick();
 
+    // The unit options: save the choice, relabel the units, clear the BMI
+    // boxes. The start-up restore selects one and runs its actions.
+    void optInchClick();
+    void optMetricClick();
+    void restoreUnits();
+
     bool filterCharacter(QLineEdit *box, class QKeyEvent *event);
     void handleEnterRelease();
 

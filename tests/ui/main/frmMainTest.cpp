@@ -2,6 +2,7 @@
 #include "external/tooltip/TipServerCtl.h"
 #include "support/ModalWatcher.h"
 #include "support/Recorders.h"
+#include "support/Wait.h"
 #include "support/TempSettings.h"
 
 #include <QApplication>
@@ -143,14 +144,14 @@ TEST_F(FrmMainTest, TimersEnableEachButtonOnlyWhileItsBoxesHoldText) {
     QTest::qWait(30);
     EXPECT_FALSE(calc()->isEnabled()) << "height still empty";
     typeAndSettle(height(), QStringLiteral("175"));
-    QTRY_VERIFY(calc()->isEnabled());
+    BMI_EXPECT_SOON(calc()->isEnabled());
     typeAndSettle(age(), QStringLiteral("3"));
-    QTRY_VERIFY(thr()->isEnabled());
+    BMI_EXPECT_SOON(thr()->isEnabled());
     QTest::keyClick(age(), Qt::Key_Backspace);
-    QTRY_VERIFY(!thr()->isEnabled());
+    BMI_EXPECT_SOON(!thr()->isEnabled());
     // Spaces or a lone "." count as text.
     age()->setText(QStringLiteral(" "));
-    QTRY_VERIFY(thr()->isEnabled());
+    BMI_EXPECT_SOON(thr()->isEnabled());
 }
 
 TEST_F(FrmMainTest, TimersStopOnceTheirButtonIsSettled) {
@@ -158,18 +159,18 @@ TEST_F(FrmMainTest, TimersStopOnceTheirButtonIsSettled) {
     auto *timer2 = window->findChild<QTimer *>(QStringLiteral("Timer2"));
     ASSERT_TRUE(timer1 && timer2);
     EXPECT_EQ(timer1->interval(), 5);
-    QTRY_VERIFY(!timer1->isActive() && !timer2->isActive());
+    BMI_EXPECT_SOON(!timer1->isActive() && !timer2->isActive());
     weight()->setText(QStringLiteral("1"));
     EXPECT_TRUE(timer1->isActive());
     EXPECT_FALSE(timer2->isActive());
-    QTRY_VERIFY(!timer1->isActive());
+    BMI_EXPECT_SOON(!timer1->isActive());
 }
 
 TEST_F(FrmMainTest, EnterReleasedInABoxRunsItsCalculation) {
     typeAndSettle(weight(), QStringLiteral("150"));
     typeAndSettle(height(), QStringLiteral("65"));
     typeAndSettle(age(), QStringLiteral("30"));
-    QTRY_VERIFY(calc()->isEnabled() && thr()->isEnabled());
+    BMI_EXPECT_SOON(calc()->isEnabled() && thr()->isEnabled());
 
     height()->setFocus();
     QTest::keyPress(height(), Qt::Key_Return);
@@ -185,7 +186,7 @@ TEST_F(FrmMainTest, EnterInTheAgeBoxRunsTheThrWhateverTheBoxesHold) {
     typeAndSettle(weight(), QStringLiteral("70"));
     typeAndSettle(height(), QStringLiteral("70"));
     typeAndSettle(age(), QStringLiteral("70"));
-    QTRY_VERIFY(calc()->isEnabled() && thr()->isEnabled());
+    BMI_EXPECT_SOON(calc()->isEnabled() && thr()->isEnabled());
     pressEnter(age(), Qt::ControlModifier);
     EXPECT_EQ(thrResult()->text(), QStringLiteral("Your THR: 112"));
     EXPECT_EQ(bmiResult()->text(), QString());
@@ -197,7 +198,7 @@ TEST_F(FrmMainTest, EnterElsewhereOrWithTheButtonDisabledDoesNothing) {
     pressEnter(weight());
     EXPECT_EQ(bmiResult()->text(), QString());
     typeAndSettle(height(), QStringLiteral("175"));
-    QTRY_VERIFY(calc()->isEnabled());
+    BMI_EXPECT_SOON(calc()->isEnabled());
     pressEnter(child<QPushButton>("cmdAbout"));
     pressEnter(child<QRadioButton>("optInch"));
     EXPECT_EQ(bmiResult()->text(), QString());
@@ -206,7 +207,7 @@ TEST_F(FrmMainTest, EnterElsewhereOrWithTheButtonDisabledDoesNothing) {
 
 TEST_F(FrmMainTest, AReleaseWithoutItsPressRunsNothing) {
     typeAndSettle(age(), QStringLiteral("30"));
-    QTRY_VERIFY(thr()->isEnabled());
+    BMI_EXPECT_SOON(thr()->isEnabled());
     age()->setFocus();
     QTest::keyRelease(age(), Qt::Key_Return);
     EXPECT_EQ(thrResult()->text(), QString());
@@ -216,7 +217,7 @@ TEST_F(FrmMainTest, ErrorBoxLeavesEveryCaptionAsItWas) {
     typeAndSettle(weight(), QStringLiteral("150"));
     typeAndSettle(height(), QStringLiteral("65"));
     typeAndSettle(age(), QStringLiteral("30"));
-    QTRY_VERIFY(calc()->isEnabled() && thr()->isEnabled());
+    BMI_EXPECT_SOON(calc()->isEnabled() && thr()->isEnabled());
     QTest::mouseClick(calc(), Qt::LeftButton);
     QTest::mouseClick(thr(), Qt::LeftButton);
 
@@ -242,7 +243,7 @@ TEST_F(FrmMainTest, ErrorBoxLeavesEveryCaptionAsItWas) {
 // lands on the window. It must not open the box again.
 TEST_F(FrmMainTest, EnterThatClosesTheErrorBoxDoesNotReopenIt) {
     typeAndSettle(age(), QStringLiteral("32989"));
-    QTRY_VERIFY(thr()->isEnabled());
+    BMI_EXPECT_SOON(thr()->isEnabled());
     int shown = 0;
     seams.onMessageBox = [&](const bmi::platform::MessageBoxRequest &r) {
         ++shown;
@@ -265,7 +266,7 @@ TEST_F(FrmMainTest, ClearEmptiesTheBmiSideOnly) {
     typeAndSettle(weight(), QStringLiteral("150"));
     typeAndSettle(height(), QStringLiteral("65"));
     typeAndSettle(age(), QStringLiteral("30"));
-    QTRY_VERIFY(calc()->isEnabled() && thr()->isEnabled());
+    BMI_EXPECT_SOON(calc()->isEnabled() && thr()->isEnabled());
     QTest::mouseClick(calc(), Qt::LeftButton);
     QTest::mouseClick(thr(), Qt::LeftButton);
     age()->setFocus();
@@ -275,7 +276,7 @@ TEST_F(FrmMainTest, ClearEmptiesTheBmiSideOnly) {
     EXPECT_EQ(bmiResult()->text(), QString());
     EXPECT_EQ(age()->text(), QStringLiteral("30"));
     EXPECT_EQ(thrResult()->text(), QStringLiteral("Your THR: 142"));
-    QTRY_VERIFY(!calc()->isEnabled());
+    BMI_EXPECT_SOON(!calc()->isEnabled());
     EXPECT_TRUE(thr()->isEnabled());
 }
 
@@ -283,7 +284,7 @@ TEST_F(FrmMainTest, CommaLocaleShowsTheCutResultWithItsSeparator) {
     QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
     typeAndSettle(weight(), QStringLiteral("160"));
     typeAndSettle(height(), QStringLiteral("65"));
-    QTRY_VERIFY(calc()->isEnabled());
+    BMI_EXPECT_SOON(calc()->isEnabled());
     QTest::mouseClick(calc(), Qt::LeftButton);
     EXPECT_EQ(bmiResult()->text(), QStringLiteral("Your BMI: 26,6"));
 }

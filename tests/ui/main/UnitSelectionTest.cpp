@@ -1,0 +1,222 @@
+#include "settings/ModRegistry.h"
+#include "support/HiveFiles.h"
+#include "support/Recorders.h"
+#include "support/TempSettings.h"
+#include "ui/main/frmMain.h"
+
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+using namespace bmi::settings;
+using bmi::test::machineHivePath;
+using bmi::test::unitsHive;
+using bmi::test::writeFile;
+
+namespace {
+
+const QString kPath = QStringLiteral("Software\\Kelvane\\BMI");
+
+// Each test prepares the store, then starts the window: the restore runs
+// while the window loads.
+class UnitSelectionTest : public ::testing::Test {
+protected:
+    void start() {
+        window = std::make_unique<frmMain>();
+        window->show();
+        window->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
+    }
+    void restart() {
+        window.reset();
+        start();
+    }
+    void storeHive(const QByteArray &text) {
+        ASSERT_TRUE(writeFile(machineHivePath(settings), text));
+    }
+    TaggedValue stored() const {
+        return RegistryGetKeyValue(kHKeyLocalMachine, kPath, QStringLiteral("Units"));
+    }
+
+    template <typename T> T *child(const char *name) {
+        T *w = window->findChild<T *>(QLatin1String(name));
+        EXPECT_NE(w, nullptr) << name;
+        return w;
+    }
+    QLineEdit *weight() { return child<QLineEdit>("txtWeight"); }
+    QLineEdit *height() { return child<QLineEdit>("txtHeight"); }
+    QLineEdit *age() { return child<QLineEdit>("txtAge"); }
+    QRadioButton *optInch() { return child<QRadioButton>("optInch"); }
+    QRadioButton *optMetric() { return child<QRadioButton>("optMetric"); }
+    QPushButton *calc() { return child<QPushButton>("cmdCalc"); }
+
+    // Captions and tool tips of the weight and height unit labels.
+    QStringList unitLabels() {
+        auto *w = child<QLabel>("lblWUnits");
+        auto *h = child<QLabel>("lblHUnits");
+        return {w->text(), w->toolTip(), h->text(), h->toolTip()};
+    }
+    const QStringList imperial = {QStringLiteral("pounds:"), QStringLiteral("Pounds"),
+                                  QStringLiteral("inches:"), QStringLiteral("Inches")};
+    const QStringList metric = {QStringLiteral("KG:"), QStringLiteral("Kilograms"),
+                                QStringLiteral("CM:"), QStringLiteral("Centimeters")};
+
+    void fillEverything() {
+        for (auto [box, text] : {std::pair{weight(), "70"}, {height(), "175"}, {age(), "30"}}) {
+            box->setFocus();
+            QTest::keyClicks(box, QLatin1String(text));
+        }
+        ASSERT_TRUE(QTest::qWaitFor(
+            [&] { return calc()->isEnabled() && child<QPushButton>("cmdTHR")->isEnabled(); }));
+        QTest::mouseClick(calc(), Qt::LeftButton);
+        QTest::mouseClick(child<QPushButton>("cmdTHR"), Qt::LeftButton);
+        ASSERT_FALSE(child<QLabel>("LblResult")->text().isEmpty());
+    }
+
+    // QTRY_* report to Qt Test, not to GoogleTest; waits go through
+    // QTest::qWaitFor so that a timeout fails the test.
+    bmi::test::TempSettings settings;
+    bmi::test::SeamRecorder seams;
+    std::unique_ptr<frmMain> window;
+};
+
+TEST_F(UnitSelectionTest, FirstStartWithoutAStoreIsImperialAndSavesInch) {
+    start();
+    EXPECT_TRUE(optInch()->isChecked());
+    EXPECT_FALSE(optMetric()->isChecked());
+    EXPECT_EQ(unitLabels(), imperial) << "the imperial actions run at start-up, tool tips too";
+    EXPECT_EQ(stored(), TaggedValue(QStringLiteral("Inch")));
+    EXPECT_TRUE(seams.boxes.empty());
+}
+
+TEST_F(UnitSelectionTest, OnlyTheExactTextMetricStartsInMetric) {
+    struct Row {
+        const char *sentence;
+        QByteArray data; // as the hive file writes it
+        bool metric;
+    };
+    const Row rows[] = {
+        {"the text Metric", "\"Metric\"", true},
+        {"metric in lower case", "\"metric\"", false},
+        {"Metric with a trailing space", "\"Metric \"", false},
+        {"a number", "dword:00000001", false},
+        {"the bytes of Metric", "hex:4d,65,74,72,69,63", false},
+        {"Metric as an expandable text", "hex(2):4d,65,74,72,69,63,00", false},
+        {"Inch", "\"Inch\"", false},
+    };
+    for (const Row &row : rows) {
+        SCOPED_TRACE(row.sentence);
+        storeHive(unitsHive(row.data));
+        start();
+        EXPECT_EQ(optMetric()->isChecked(), row.metric);
+        EXPECT_EQ(optInch()->isChecked(), !row.metric);
+        EXPECT_EQ(unitLabels(), row.metric ? metric : imperial);
+        // Either way the selection's actions saved their text.
+        EXPECT_EQ(stored(),
+                  TaggedValue(row.metric ? QStringLiteral("Metric") : QStringLiteral("Inch")));
+    }
+    EXPECT_TRUE(seams.boxes.empty());
+}
+
+TEST_F(UnitSelectionTest, AnUnreadableStoreStartsImperialWithoutAWord) {
+    storeHive("REGEDIT4\n[HKEY_LOCAL_MACHINE\\Software\\Kelvane\\BMI]\n\"Units\"=\"Metr");
+    start();
+    EXPECT_TRUE(optInch()->isChecked());
+    EXPECT_EQ(unitLabels(), imperial);
+    EXPECT_TRUE(seams.boxes.empty());
+}
+
+TEST_F(UnitSelectionTest, SwitchingUnitsEmptiesTheBmiSideOnly) {
+    start();
+    fillEverything();
+    const QString thr = child<QLabel>("LblTHR")->text();
+
+    QTest::mouseClick(optMetric(), Qt::LeftButton);
+
+    EXPECT_TRUE(optMetric()->isChecked());
+    EXPECT_EQ(unitLabels(), metric);
+    EXPECT_EQ(weight()->text(), QString());
+    EXPECT_EQ(height()->text(), QString());
+    EXPECT_EQ(child<QLabel>("LblResult")->text(), QString());
+    EXPECT_EQ(age()->text(), QStringLiteral("30"));
+    EXPECT_EQ(child<QLabel>("LblTHR")->text(), thr);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !calc()->isEnabled(); }))
+        << "cmdCalc is disabled on the next timer tick";
+    EXPECT_EQ(stored(), TaggedValue(QStringLiteral("Metric")));
+
+    QTest::mouseClick(optInch(), Qt::LeftButton);
+    EXPECT_EQ(unitLabels(), imperial);
+    EXPECT_EQ(stored(), TaggedValue(QStringLiteral("Inch")));
+}
+
+TEST_F(UnitSelectionTest, TheCalculationUsesTheSelectedUnits) {
+    start();
+    QTest::mouseClick(optMetric(), Qt::LeftButton);
+    weight()->setFocus();
+    QTest::keyClicks(weight(), QStringLiteral("70"));
+    height()->setFocus();
+    QTest::keyClicks(height(), QStringLiteral("175"));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return calc()->isEnabled(); }));
+    QTest::mouseClick(calc(), Qt::LeftButton);
+    EXPECT_EQ(child<QLabel>("LblResult")->text(), QStringLiteral("Your BMI: 22.9"));
+}
+
+TEST_F(UnitSelectionTest, ARestartRestoresTheLastChoice) {
+    start();
+    QTest::mouseClick(optMetric(), Qt::LeftButton);
+    restart();
+    EXPECT_TRUE(optMetric()->isChecked());
+    EXPECT_EQ(unitLabels(), metric);
+
+    QTest::mouseClick(optInch(), Qt::LeftButton);
+    restart();
+    EXPECT_TRUE(optInch()->isChecked());
+    EXPECT_EQ(unitLabels(), imperial);
+}
+
+TEST_F(UnitSelectionTest, ClickingTheSelectedOptionSavesAndEmptiesAgain) {
+    start();
+    fillEverything();
+    // Another copy of the program changed the store meanwhile; the click
+    // neither reads nor compares, it saves its own text again.
+    RegistrySetKeyValue(kHKeyLocalMachine, kPath, QStringLiteral("Units"), QStringLiteral("Metric"),
+                        kRegSz);
+    ASSERT_TRUE(optInch()->isChecked());
+    QTest::mouseClick(optInch(), Qt::LeftButton);
+    EXPECT_TRUE(optInch()->isChecked());
+    EXPECT_EQ(weight()->text(), QString());
+    EXPECT_EQ(height()->text(), QString());
+    EXPECT_EQ(stored(), TaggedValue(QStringLiteral("Inch")));
+}
+
+TEST_F(UnitSelectionTest, AStoreThatCannotBeWrittenChangesTheLabelsAllTheSame) {
+    // A file where the store's folder should be.
+    ASSERT_TRUE(writeFile(bmi::test::storeFolder(settings), "in the way"));
+    start();
+    fillEverything();
+    QTest::mouseClick(optMetric(), Qt::LeftButton);
+    EXPECT_EQ(unitLabels(), metric);
+    EXPECT_EQ(weight()->text(), QString());
+    EXPECT_TRUE(seams.boxes.empty()) << "a failed save is silent";
+    restart();
+    EXPECT_TRUE(optInch()->isChecked()) << "nothing was saved";
+}
+
+TEST_F(UnitSelectionTest, TheStoresFailureBoxIsAPlainMessageBox) {
+    start();
+    RegistrySetKeyValue(kHKeyLocalMachine, kPath, QStringLiteral("Units"), QStringLiteral("abc"),
+                        kRegDword);
+    ASSERT_EQ(seams.boxes.size(), 1u);
+    EXPECT_EQ(seams.boxes[0].text, QStringLiteral("Error: 13. Type mismatch"));
+    EXPECT_EQ(seams.boxes[0].title, QStringLiteral("RegistrySetKeyValue"));
+    EXPECT_EQ(seams.boxes[0].icon, bmi::platform::MessageIcon::None);
+    EXPECT_EQ(stored(), TaggedValue(QStringLiteral("Inch"))) << "nothing was written";
+}
+
+} // namespace
