@@ -2,12 +2,15 @@
 
 #include "calc/Calculator.h"
 #include "calc/InputRules.h"
+#include "controls/linklabel/KLinkLabel.h"
 #include "external/tooltip/TipServerCtl.h"
 #include "platform/OleColor.h"
 #include "platform/PropertyBag.h"
 #include "platform/Seams.h"
 #include "platform/Twips.h"
 #include "settings/ModRegistry.h"
+#include "tray/TrayHook.h"
+#include "tray/clsSysTray.h"
 #include "ui/dialogs/frmAD.h"
 #include "ui/dialogs/frmAbout.h"
 #include "ui/dialogs/frmDescribe.h"
@@ -114,6 +117,15 @@ QPushButton *button(QWidget *parent, const char *name, QRect twips, const QStrin
     return b;
 }
 
+// A hyperlink label with its saved values from the window's design.
+KLinkLabel *linkLabel(QWidget *parent, const char *name, QRect twips,
+                      const bmi::platform::SavedDesign &design) {
+    auto *link = place<KLinkLabel>(parent, name, twips);
+    link->readProperties(design.bag(QLatin1String(name)),
+                         KLinkLabel::ambientOf(parent, QLatin1String(name)));
+    return link;
+}
+
 bmi::calc::Focus focusOf(QWidget *w, QWidget *weight, QWidget *height, QWidget *age) {
     if (w == weight)
         return bmi::calc::Focus::Weight;
@@ -215,6 +227,10 @@ void frmMain::buildControls() {
     image1->setPixmap(QPixmap(QStringLiteral(":/images/banner.png")));
     image1->setAccessibleName(QStringLiteral("Kelvane Inc. BMI/THR Calculator"));
 
+    const auto design = bmi::platform::SavedDesign::load(QStringLiteral(":/designs/frmMain.json"));
+    m_KLinkLabel2 = linkLabel(frame1, "KLinkLabel2", {120, 645, 1575, 195}, design);
+    m_KLinkLabel1 = linkLabel(frame1, "KLinkLabel1", {3330, 645, 1710, 195}, design);
+
     QWidget *picture2 = panel(frame1, "Picture2", {50, 840, 5055, 2535});
 
     auto *frame3 =
@@ -301,6 +317,11 @@ void frmMain::setTabOrderChain() {
 void frmMain::formLoad() {
     // 1. The window caption.
     setWindowTitle(bmi::versionCaption());
+    // 2.-5. The notification-area icon: this window, its icon, the caption as tip.
+    gSysTray = std::make_unique<clsSysTray>();
+    gSysTray->setSourceWindow(this);
+    gSysTray->ChangeIcon(bmi::tray::windowIconPicture(this));
+    gSysTray->ChangeToolTip(bmi::versionCaption());
     // 6. The tooltip server, once, with its saved values.
     const auto design = bmi::platform::SavedDesign::load(QStringLiteral(":/designs/frmMain.json"));
     m_TipServerCtl1 = TipServerCtl::fromDesign(this, design.bag(QStringLiteral("TipServerCtl1")));
@@ -488,4 +509,7 @@ void frmMain::closeEvent(QCloseEvent *event) {
 
 void frmMain::changeEvent(QEvent *event) {
     QWidget::changeEvent(event);
+    // Minimised, the window goes to the notification area; the icon brings it back.
+    if (event->type() == QEvent::WindowStateChange && isMinimized() && gSysTray)
+        gSysTray->MinToSysTray();
 }

@@ -2,12 +2,16 @@
 
 #include <QWidget>
 
+#include <memory>
+
 class QLabel;
 class QLineEdit;
 class QPushButton;
 class QRadioButton;
 class QTimer;
 class TipServerCtl;
+class KLinkLabel;
+class clsSysTray;
 
 // The main window: the BMI and THR groups, the unit options, the links, the
 // donation button and the three navigation buttons. It turns Qt events into
@@ -67,6 +71,10 @@ private:
     QTimer *m_Timer1 = nullptr;
     QTimer *m_Timer2 = nullptr;
     TipServerCtl *m_TipServerCtl1 = nullptr;
+    KLinkLabel *m_KLinkLabel1 = nullptr;
+    KLinkLabel *m_KLinkLabel2 = nullptr;
+    // The window's notification-area icon, for the window's whole life.
+    std::unique_ptr<clsSysTray> gSysTray;
 
     // An Enter release counts only when its press reached this window too: a
     // message box closes on the press, and the release that then lands here

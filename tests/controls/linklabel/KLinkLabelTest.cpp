@@ -1,3 +1,4 @@
+#include "support/Wait.h"
 #include "controls/linklabel/KLinkLabel.h"
 #include "controls/linklabel/HandCursor.h"
 #include "support/Recorders.h"
@@ -92,7 +93,7 @@ TEST_F(KLinkLabelTest, EmptyCaptionDrawsOnlyTheBackground) {
 
 TEST_F(KLinkLabelTest, PointerOverTheLabelShowsTheHoverLookUntilItLeaves) {
     QTest::mouseMove(label, QPoint(20, 6));
-    QTRY_VERIFY(label->model().isHovered());
+    BMI_EXPECT_SOON(label->model().isHovered());
     EXPECT_GT(count(QColor(0, 0, 0xFF)), 0);
     EXPECT_EQ(count(QColor(0, 0, 0x80)), 0);
     EXPECT_EQ(QWidget::mouseGrabber(), label) << "keeps the mouse to see it leave";
