@@ -28,3 +28,84 @@ convert -size 330x30 'gradient:#1d5fa8-#0d3766' \
   -font DejaVu-Sans-Bold -pointsize 13 -fill '#ffffff' -annotate +34+20 'Kelvane Inc.' \
   -font DejaVu-Sans -pointsize 13 -fill '#cfe3ff' -annotate +132+20 'BMI / THR Calculator' \
   -type TrueColor PNG24:images/banner.png
+
+# Multi-size icon for Windows builds, from the same drawing.
+convert -background none -density 288 icons/bmi.svg \
+  -define icon:auto-resize=64,48,32,24,16 icons/bmi.ico
+
+# The promotional window's pictures: a 220 x 43 banner and a 150 x 160
+# product box for each of the maker's two other products.
+
+# The maker's "K" tile, 22 x 22, with its top-left corner at $1,$2.
+mark() {
+  local x=$1 y=$2
+  mark_args=(-stroke none -fill '#ffffff' -draw "roundrectangle $x,$y $((x + 22)),$((y + 22)) 4,4"
+             -fill '#1d5fa8' -draw "rectangle $((x + 5)),$((y + 4)) $((x + 8)),$((y + 18))"
+             -draw "polygon $((x + 9)),$((y + 11)) $((x + 15)),$((y + 4)) $((x + 19)),$((y + 4)) $((x + 12)),$((y + 11)) $((x + 19)),$((y + 18)) $((x + 15)),$((y + 18))")
+}
+
+# An arc of a ring as a filled polygon: centre $1,$2, radius $3, width $4,
+# from angle $5 to $6 in degrees (clockwise from the x axis). ImageMagick
+# closes stroked open paths, so arcs are drawn as shapes rather than strokes.
+arc_band() {
+  awk -v cx="$1" -v cy="$2" -v r="$3" -v w="$4" -v a="$5" -v b="$6" 'BEGIN {
+    pi = 3.14159265; n = 24; printf "polygon"
+    for (i = 0; i <= n; i++) { t = (a + (b - a) * i / n) * pi / 180
+      printf " %.2f,%.2f", cx + (r + w / 2) * cos(t), cy + (r + w / 2) * sin(t) }
+    for (i = n; i >= 0; i--) { t = (a + (b - a) * i / n) * pi / 180
+      printf " %.2f,%.2f", cx + (r - w / 2) * cos(t), cy + (r - w / 2) * sin(t) } }'
+}
+
+# banner OUT FROM TO ACCENT SUBTITLE EMBLEM...: a gradient strip with the
+# mark, the maker's name, the product's name and its emblem on the right.
+banner() {
+  local out=$1 from=$2 to=$3 accent=$4 subtitle=$5
+  shift 5
+  mark 8 10
+  convert -size 43x220 "gradient:$from-$to" -rotate -90 \
+    "${mark_args[@]}" "$@" -stroke none \
+    -font DejaVu-Sans-Bold -pointsize 13 -fill '#ffffff' -annotate +38+21 'Kelvane' \
+    -font DejaVu-Sans -pointsize 11 -fill "$accent" -annotate +38+35 "$subtitle" \
+    -quality 92 "images/$out"
+}
+
+# product OUT FRONT SIDE BAND LINE1 LINE2 EMBLEM...: a box front with its side
+# and top in perspective, the mark and maker's name at the top, the emblem in
+# the middle and the product's name on a coloured band at the foot.
+product() {
+  local out=$1 front=$2 side=$3 band=$4 line1=$5 line2=$6
+  shift 6
+  mark 30 24
+  convert -size 150x160 xc:'#ffffff' \
+    -fill '#d5d8e4' -draw 'ellipse 75,151 60,6 0,360' \
+    -fill "$side" -draw 'polygon 116,18 132,8 132,138 116,148' \
+    -draw 'polygon 20,18 36,8 132,8 116,18' \
+    -fill "$front" -draw 'rectangle 20,18 116,148' \
+    "${mark_args[@]}" \
+    -font DejaVu-Sans-Bold -pointsize 11 -fill '#ffffff' -annotate +58+40 'Kelvane' \
+    "$@" -stroke none \
+    -fill "$band" -draw 'rectangle 20,108 116,148' \
+    -font DejaVu-Sans-Bold -pointsize 11 -fill '#ffffff' -annotate +26+124 "$line1" \
+    -font DejaVu-Sans -pointsize 10 -fill '#ffffff' -annotate +26+140 "$line2" \
+    -quality 92 "images/$out"
+}
+
+# Web accelerator: a globe with orange speed streaks.
+globe=(-fill none -stroke '#ffffff' -strokewidth 3 -draw 'circle 74,76 74,56'
+       -strokewidth 1.5 -draw 'ellipse 74,76 9,20 0,360' -draw 'line 54,76 94,76'
+       -draw 'line 57,66 91,66' -draw 'line 57,86 91,86'
+       -stroke '#f7a21b' -strokewidth 3 -draw 'line 28,64 46,64' -draw 'line 24,76 44,76'
+       -draw 'line 28,88 46,88')
+banner ad-accelerator-banner.jpg '#0d3766' '#2a72c2' '#ffd58a' 'Web Accelerator' \
+  -fill none -stroke '#f7a21b' -strokewidth 2 \
+  -draw 'line 140,12 210,12' -draw 'line 156,21 210,21' -draw 'line 172,30 210,30'
+product ad-accelerator.jpg '#1d5fa8' '#0d3766' '#e07f0c' 'Web' 'Accelerator' "${globe[@]}"
+
+# Wireless toolkit: an antenna with green signal arcs.
+antenna=(-stroke none -fill '#7be0a8' -draw "$(arc_band 74 84 11 3 200 340)"
+         -draw "$(arc_band 74 84 20 3 200 340)" -draw "$(arc_band 74 84 29 3 205 335)"
+         -fill '#ffffff' -draw 'circle 74,84 78,84' -draw 'rectangle 72,84 76,102')
+banner ad-toolkit-banner.jpg '#14302a' '#2c6e5c' '#b9f3d2' 'Wireless Toolkit' \
+  -stroke none -fill '#7be0a8' -draw "$(arc_band 190 27 10 2 200 340)" \
+  -draw "$(arc_band 190 27 18 2 200 340)" -draw 'circle 190,27 192,27'
+product ad-toolkit.jpg '#245a4c' '#14302a' '#2e8b57' 'Wireless' 'Toolkit' "${antenna[@]}"

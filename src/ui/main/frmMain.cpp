@@ -11,6 +11,9 @@
 #include "settings/ModRegistry.h"
 #include "tray/TrayHook.h"
 #include "tray/clsSysTray.h"
+#include "ui/dialogs/frmAD.h"
+#include "ui/dialogs/frmAbout.h"
+#include "ui/dialogs/frmDescribe.h"
 #include "ui/main/VersionCaption.h"
 
 #include <QApplication>
@@ -182,6 +185,8 @@ frmMain::frmMain(QWidget *parent) : QWidget(parent) {
     connect(m_cmdTHR, &QPushButton::clicked, this, &frmMain::cmdThrClick);
     connect(m_cmdClear, &QPushButton::clicked, this, &frmMain::ClearBmiBoxes);
     connect(m_cmdExit, &QPushButton::clicked, this, &QWidget::close);
+    connect(m_cmdAbout, &QPushButton::clicked, this, &frmMain::cmdAboutClick);
+    connect(m_cmdWhatIs, &QPushButton::clicked, this, &frmMain::cmdWhatIsClick);
     connect(m_optInch, &QRadioButton::clicked, this, &frmMain::optInchClick);
     connect(m_optMetric, &QRadioButton::clicked, this, &frmMain::optMetricClick);
 
@@ -478,9 +483,27 @@ bool frmMain::eventFilter(QObject *watched, QEvent *event) {
     return QWidget::eventFilter(watched, event);
 }
 
+void frmMain::cmdAboutClick() {
+    bmi::platform::beep();
+    frmAbout about(this);
+    about.exec();
+}
+
+void frmMain::cmdWhatIsClick() {
+    frmDescribe describe(this);
+    describe.exec();
+}
+
 void frmMain::closeEvent(QCloseEvent *event) {
     bmi::platform::beep();
     hide();
+    // The last window of the run; once it is gone nothing is left open and
+    // the program ends. It has no owner, so it keeps its own task-bar entry
+    // while the main window is hidden.
+    {
+        frmAD ad;
+        ad.exec();
+    }
     event->accept();
 }
 

@@ -39,6 +39,8 @@ private:
 
     void cmdCalcClick();
     void cmdThrClick();
+    void cmdAboutClick();
+    void cmdWhatIsClick();
     void timer1Tick();
     void timer2Tick();
 

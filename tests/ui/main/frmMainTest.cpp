@@ -1,10 +1,12 @@
 #include "ui/main/frmMain.h"
 #include "external/tooltip/TipServerCtl.h"
+#include "support/ModalWatcher.h"
 #include "support/Recorders.h"
 #include "support/Wait.h"
 #include "support/TempSettings.h"
 
 #include <QApplication>
+#include <QDialog>
 #include <QLabel>
 #include <QLineEdit>
 #include <QLocale>
@@ -16,6 +18,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 
 namespace {
@@ -287,9 +290,103 @@ TEST_F(FrmMainTest, CommaLocaleShowsTheCutResultWithItsSeparator) {
 }
 
 TEST_F(FrmMainTest, CloseBeepsAndHidesTheWindow) {
+    bmi::test::ModalWatcher closer([](QWidget *w) { w->close(); });
     window->close();
     EXPECT_EQ(seams.beeps, 1);
     EXPECT_FALSE(window->isVisible());
+}
+
+// Each navigation button opens its window modally, in front of the main
+// window, which stays visible; the window is created for the showing and
+// gone once closed.
+TEST_F(FrmMainTest, AboutBeepsFirstAndWhatIsOpensWithoutABeep) {
+    struct Row {
+        const char *button;
+        QStringList events;
+    };
+    const Row rows[] = {
+        {"cmdAbout", {"beep", "shown:frmAbout", "main visible", "closed"}},
+        {"cmdWhatIs", {"shown:frmDescribe", "main visible", "closed"}},
+    };
+    for (const Row &r : rows) {
+        seams.events.clear();
+        bmi::test::ModalWatcher watcher(
+            [&](QWidget *w) {
+                if (window->isVisible())
+                    seams.events << QStringLiteral("main visible");
+                EXPECT_EQ(w->parentWidget(), window.get()) << r.button;
+                auto *close = w->findChild<QPushButton *>(QStringLiteral("cmdExit"));
+                ASSERT_NE(close, nullptr) << r.button;
+                QTest::mouseClick(close, Qt::LeftButton);
+            },
+            &seams.events);
+        QTest::mouseClick(child<QPushButton>(r.button), Qt::LeftButton);
+        seams.events << QStringLiteral("closed");
+        EXPECT_EQ(seams.events, r.events) << r.button;
+        EXPECT_EQ(window->findChildren<QDialog *>().size(), 0) << r.button << " left a window";
+        EXPECT_TRUE(window->isVisible());
+    }
+}
+
+TEST_F(FrmMainTest, ExitAndTheCloseBoxShutDownTheSameWay) {
+    struct Row {
+        const char *how;
+        std::function<void()> close;
+    };
+    const Row rows[] = {
+        {"Exit", [&] { QTest::mouseClick(child<QPushButton>("cmdExit"), Qt::LeftButton); }},
+        {"close box", [&] { window->close(); }},
+    };
+    for (const Row &r : rows) {
+        window->show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
+        seams.events.clear();
+        bmi::test::ModalWatcher watcher(
+            [&](QWidget *w) {
+                seams.events << (window->isVisible() ? QStringLiteral("main visible")
+                                                     : QStringLiteral("main hidden"));
+                auto *close = w->findChild<QPushButton *>(QStringLiteral("cmdExit"));
+                ASSERT_NE(close, nullptr);
+                QTest::mouseClick(close, Qt::LeftButton);
+            },
+            &seams.events);
+        r.close();
+        seams.events << QStringLiteral("returned");
+        EXPECT_EQ(seams.events, QStringList({"beep", "shown:frmAD", "main hidden", "returned"}))
+            << r.how;
+        EXPECT_FALSE(window->isVisible()) << r.how;
+        for (QWidget *w : QApplication::topLevelWidgets())
+            EXPECT_NE(w->objectName(), QStringLiteral("frmAD")) << r.how << ": not destroyed";
+    }
+}
+
+// The real end: in the application's own event loop, closing the main window
+// and then the promotional window (by its close box as well as by "CLOSE")
+// leaves no window open, and the loop returns.
+TEST(FrmMainShutdown, TheProgramEndsOnceThePromotionalWindowCloses) {
+    for (const char *how : {"CLOSE", "close box"}) {
+        bmi::test::TempSettings settings;
+        bmi::test::SeamRecorder seams;
+        frmMain window;
+        window.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+        bmi::test::ModalWatcher watcher([how](QWidget *w) {
+            if (QLatin1String(how) == QLatin1String("CLOSE"))
+                QTest::mouseClick(w->findChild<QPushButton *>(QStringLiteral("cmdExit")),
+                                  Qt::LeftButton);
+            else
+                w->close();
+        });
+        QTimer::singleShot(0, &window, [&window] { window.close(); });
+        // Should the program not end, this fails the test instead of hanging it.
+        QTimer watchdog;
+        watchdog.setSingleShot(true);
+        QObject::connect(&watchdog, &QTimer::timeout, [] { QCoreApplication::exit(99); });
+        watchdog.start(60000);
+        EXPECT_EQ(QApplication::exec(), 0) << how;
+        EXPECT_EQ(watcher.shown, QStringList{QStringLiteral("frmAD")}) << how;
+        EXPECT_FALSE(window.isVisible()) << how;
+    }
 }
 
 TEST(FrmMainLoad, CallsTheTooltipServerOnceAfterTheCaption) {

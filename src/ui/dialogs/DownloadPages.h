@@ -1,0 +1,28 @@
+#pragma once
+
+#include <QString>
+
+#include <optional>
+
+// The maker's download pages and which control of the promotional window
+// opens which of them. Values only; opening a page is the window's business.
+namespace bmi::dialogs {
+
+// The maker's web address, with its closing slash.
+inline constexpr char kMakerWebAddress[] = "http://www.kelvane.example/";
+
+enum class Product { WebAccelerator, WirelessToolkit };
+
+// The maker's web address followed by the product's download path and query.
+QString downloadPage(Product product);
+
+// The two clickable control arrays of the promotional window.
+enum class AdControl { Command1, Image1 };
+
+// The page that the member `index` of `control` opens: the upper button
+// (Command1 index 1) and the upper picture (Image1 index 0) open the web
+// accelerator's page, the lower ones (Command1 index 0, Image1 index 1) the
+// wireless toolkit's. Any other index opens nothing.
+std::optional<QString> downloadPageFor(AdControl control, int index);
+
+} // namespace bmi::dialogs
