@@ -79,7 +79,7 @@ protected:
         ASSERT_FALSE(child<QLabel>("LblResult")->text().isEmpty());
     }
 
-    // QTRY_* report to Qt Test, not to GoogleTest; waits go through
+    // Waits go through
     // QTest::qWaitFor so that a timeout fails the test.
     bmi::test::TempSettings settings;
     bmi::test::SeamRecorder seams;
