@@ -28,3 +28,21 @@ convert -size 330x30 'gradient:#1d5fa8-#0d3766' \
   -font DejaVu-Sans-Bold -pointsize 13 -fill '#ffffff' -annotate +34+20 'Kelvane Inc.' \
   -font DejaVu-Sans -pointsize 13 -fill '#cfe3ff' -annotate +132+20 'BMI / THR Calculator' \
   -type TrueColor PNG24:images/banner.png
+
+# Donation button picture, 150 x 52, 256 colours: a rounded golden "Donate"
+# button on pure red, the button's mask colour, so the face behind it shows
+# around the rounded corners. The outline has no anti-aliasing, so no pixel
+# between gold and red is a blend of the two; the dark outline and lettering
+# make the embossed silhouette of the disabled button.
+convert -size 150x52 xc:none \
+  \( -size 146x46 'gradient:#fff6c4-#f0b83a' -repage +2+3 \) -flatten \
+  \( -size 150x52 xc:black +antialias -fill white -draw 'roundrectangle 3,4 146,47 13,13' \) \
+  -alpha off -compose CopyOpacity -composite -compose Over \
+  +antialias -fill '#fffbe6' -draw 'roundrectangle 8,6 141,18 6,6' \
+  +antialias -fill none -stroke '#7a4a00' -strokewidth 2 -draw 'roundrectangle 3,4 146,47 13,13' \
+  -antialias -stroke none -font DejaVu-Sans-Bold -pointsize 20 -gravity center \
+  -fill '#ffffff' -annotate +1+3 'Donate' -fill '#1c2f66' -annotate +0+2 'Donate' \
+  -channel A -threshold 50% +channel \
+  -dither None -colors 240 \
+  -background '#ff0000' -alpha remove -alpha off \
+  -type Palette BMP3:pictures/donate.bmp

@@ -2,11 +2,13 @@
 
 #include "calc/Calculator.h"
 #include "calc/InputRules.h"
+#include "controls/button/KDWButton.h"
 #include "external/tooltip/TipServerCtl.h"
 #include "platform/OleColor.h"
 #include "platform/PropertyBag.h"
 #include "platform/Seams.h"
 #include "platform/Twips.h"
+#include "ui/main/DonationUrl.h"
 #include "ui/main/VersionCaption.h"
 
 #include <QApplication>
@@ -159,6 +161,7 @@ frmMain::frmMain(QWidget *parent) : QWidget(parent) {
     connect(m_cmdTHR, &QPushButton::clicked, this, &frmMain::cmdThrClick);
     connect(m_cmdClear, &QPushButton::clicked, this, &frmMain::ClearBmiBoxes);
     connect(m_cmdExit, &QPushButton::clicked, this, &QWidget::close);
+    connect(m_KDWButton2, &KDWButton::Click, this, &frmMain::KDWButton2Click);
 
     // Key preview: the window sees the keys of every control first.
     installEventFilter(this);
@@ -251,6 +254,16 @@ void frmMain::buildControls() {
     m_cmdExit = button(picture3, "cmdExit", {3470, 120, 1575, 255}, QStringLiteral("Exit"),
                        QStringLiteral("Click to Exit this program."));
 
+    // The donation button, loaded from the window's saved design.
+    bmi::platform::AmbientProperties ambient;
+    ambient.font = bmi::platform::makeFont(QStringLiteral("Verdana"), 8.25);
+    ambient.displayName = QStringLiteral("KDWButton2");
+    m_KDWButton2 = place<KDWButton>(picture1, "KDWButton2", {1560, 4080, 2250, 750}, ambient);
+    m_KDWButton2->ReadProperties(
+        bmi::platform::SavedDesign::load(QStringLiteral(":/designs/frmMain.json"))
+            .bag(QStringLiteral("KDWButton2")));
+    m_KDWButton2->setAccessibleName(QStringLiteral("Donate"));
+
     QLabel *label2 = label(picture1, "Label2", {120, 4920, 5055, 855},
                            QStringLiteral("If you use this calculator often, please consider a "
                                           "donation of any size. It helps us keep improving this "
@@ -264,8 +277,8 @@ void frmMain::buildControls() {
 
 void frmMain::setTabOrderChain() {
     const QList<QWidget *> chain = {m_cmdCalc, m_txtWeight, m_txtHeight, m_txtAge,
-                                    m_cmdTHR,  m_cmdWhatIs, m_cmdAbout,  m_cmdExit,
-                                    m_cmdClear, m_optInch,  m_optMetric};
+                                    m_cmdTHR,  m_KDWButton2, m_cmdWhatIs, m_cmdAbout,
+                                    m_cmdExit, m_cmdClear,   m_optInch,   m_optMetric};
     for (qsizetype i = 1; i < chain.size(); ++i)
         setTabOrder(chain[i - 1], chain[i]);
 }
@@ -305,6 +318,8 @@ void frmMain::cmdThrClick() {
     }
     m_LblTHR->setText(QString::fromStdString(result.caption));
 }
+
+void frmMain::KDWButton2Click() { bmi::platform::openUrl(bmi::donationUrl()); }
 
 void frmMain::timer1Tick() {
     m_cmdCalc->setEnabled(bmi::calc::bmiReady(m_txtWeight->text().isEmpty(),

@@ -2,6 +2,7 @@
 
 #include <QWidget>
 
+class KDWButton;
 class QLabel;
 class QLineEdit;
 class QPushButton;
@@ -35,6 +36,7 @@ private:
 
     void cmdCalcClick();
     void cmdThrClick();
+    void KDWButton2Click();
     void timer1Tick();
     void timer2Tick();
 
@@ -50,6 +52,7 @@ private:
     QPushButton *m_cmdWhatIs = nullptr;
     QPushButton *m_cmdAbout = nullptr;
     QPushButton *m_cmdExit = nullptr;
+    KDWButton *m_KDWButton2 = nullptr; // the donation button
     QRadioButton *m_optInch = nullptr;
     QRadioButton *m_optMetric = nullptr;
     QLabel *m_lblWUnits = nullptr;
