@@ -45,4 +45,4 @@ convert -size 150x52 xc:none \
   -channel A -threshold 50% +channel \
   -dither None -colors 240 \
   -background '#ff0000' -alpha remove -alpha off \
-  -type Palette BMP3:pictures/donate.bmp
+  -type Palette -compress None BMP3:pictures/donate.bmp
