@@ -14,6 +14,8 @@
 #include <QPainter>
 #include <QPointer>
 
+#include <algorithm>
+
 using bmi::controls::ButtonEvent;
 using bmi::platform::OleColor;
 using bmi::platform::RasterDc;
@@ -303,10 +305,16 @@ QColor KDWButton::translate(OleColor color) const {
     return bmi::platform::translateOleColor(color, systemColors());
 }
 
-void KDWButton::handleResize() {
+void KDWButton::ensureSurface() {
+    // The device context has the control's size; a control of no size still
+    // gets one pixel to measure text on.
     const QSize size(std::max(width(), 1), std::max(height(), 1));
     if (m_surface.size() != size)
         m_surface = QImage(size, QImage::Format_RGB32);
+}
+
+void KDWButton::handleResize() {
+    ensureSurface();
     m_layout.setControlSize(toTwips(width()), toTwips(height()));
     LayoutContent();
     handlePaint();
@@ -327,8 +335,7 @@ void KDWButton::LayoutContent() {
 
 void KDWButton::handlePaint() {
     ++m_paintCount;
-    if (m_surface.isNull())
-        m_surface = QImage(std::max(width(), 1), std::max(height(), 1), QImage::Format_RGB32);
+    ensureSurface();
     paintStep([&] { m_surface.fill(translate(m_surfaceBackColor)); });
     // A designer shows the hover look.
     paintStep([&] {

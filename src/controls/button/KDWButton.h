@@ -111,6 +111,7 @@ private:
     void Repaint() override { handlePaint(); }
     void RaiseEvent(bmi::controls::ButtonEvent event) override;
 
+    void ensureSurface();
     // Geometry from the size, then LayoutContent, then the paint.
     void handleResize();
     void LayoutContent();
