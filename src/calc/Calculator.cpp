@@ -5,7 +5,9 @@
 namespace bmi::calc {
 
 namespace {
-bool isFinite(double v) { return std::isfinite(v); }
+bool isFinite(double v) {
+    return std::isfinite(v);
+}
 } // namespace
 
 Int16Result roundToInt16(double value) {

@@ -27,15 +27,15 @@ inline constexpr std::string_view kErrorTitle = "Kelvane Inc. BMI & THR Calculat
 
 struct BmiResult {
     Failure failure = Failure::None;
-    double bmi = 0.0;     // the value before conversion to text
-    std::string caption;  // "Your BMI: " + the cut text, when ok
+    double bmi = 0.0;    // the value before conversion to text
+    std::string caption; // "Your BMI: " + the cut text, when ok
     bool ok() const { return failure == Failure::None; }
 };
 
 struct ThrResult {
     Failure failure = Failure::None;
     std::int16_t thr = 0;
-    std::string caption;  // "Your THR: " + the integer, when ok
+    std::string caption; // "Your THR: " + the integer, when ok
     bool ok() const { return failure == Failure::None; }
 };
 

@@ -20,8 +20,12 @@ bool acceptsCharacter(Box box, char32_t ch);
 
 // The enabled states the timer ticks set. A text of spaces or of "." alone
 // counts as text.
-inline bool bmiReady(bool weightEmpty, bool heightEmpty) { return !weightEmpty && !heightEmpty; }
-inline bool thrReady(bool ageEmpty) { return !ageEmpty; }
+inline bool bmiReady(bool weightEmpty, bool heightEmpty) {
+    return !weightEmpty && !heightEmpty;
+}
+inline bool thrReady(bool ageEmpty) {
+    return !ageEmpty;
+}
 
 enum class Focus { Weight, Height, Age, Other };
 enum class EnterAction { None, CalculateBmi, CalculateThr };

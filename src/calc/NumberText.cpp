@@ -23,15 +23,19 @@ std::string_view failureDescription(Failure failure) {
 
 namespace {
 
-bool isDigit(char c) { return c >= '0' && c <= '9'; }
-bool isBlank(char c) { return c == ' ' || c == '\t'; }
+bool isDigit(char c) {
+    return c >= '0' && c <= '9';
+}
+bool isBlank(char c) {
+    return c == ' ' || c == '\t';
+}
 
 // The shape of an accepted number, found in one pass.
 struct Shape {
     bool valid = false;
-    std::size_t mantissaEnd = 0;   // index after the mantissa
+    std::size_t mantissaEnd = 0; // index after the mantissa
     std::size_t pointPos = std::string_view::npos;
-    std::int64_t exponent = 0;     // saturated, for telling overflow from underflow
+    std::int64_t exponent = 0; // saturated, for telling overflow from underflow
 };
 
 Shape scan(std::string_view s) {
@@ -77,7 +81,8 @@ Shape scan(std::string_view s) {
 // found out of range: positive means too large, otherwise too small.
 bool isTooLarge(std::string_view s, const Shape &shape) {
     std::size_t start = (s[0] == '+' || s[0] == '-') ? 1 : 0;
-    std::size_t intEnd = shape.pointPos == std::string_view::npos ? shape.mantissaEnd : shape.pointPos;
+    std::size_t intEnd =
+        shape.pointPos == std::string_view::npos ? shape.mantissaEnd : shape.pointPos;
     std::int64_t magnitude = 0;
     bool found = false;
     for (std::size_t i = start; i < intEnd; ++i) {

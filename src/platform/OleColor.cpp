@@ -43,8 +43,12 @@ QColor translateOleColor(OleColor color, const QPalette &palette) {
     }
 }
 
-QColor translateOleColor(OleColor color) { return translateOleColor(color, QGuiApplication::palette()); }
+QColor translateOleColor(OleColor color) {
+    return translateOleColor(color, QGuiApplication::palette());
+}
 
-OleColor toOleColor(const QColor &color) { return rgbColor(color.red(), color.green(), color.blue()); }
+OleColor toOleColor(const QColor &color) {
+    return rgbColor(color.red(), color.green(), color.blue());
+}
 
 } // namespace bmi::platform

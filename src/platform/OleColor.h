@@ -33,7 +33,8 @@ inline constexpr OleColor systemColor(int index) {
 }
 
 inline constexpr OleColor rgbColor(int r, int g, int b) {
-    return static_cast<OleColor>(r) | static_cast<OleColor>(g) << 8 | static_cast<OleColor>(b) << 16;
+    return static_cast<OleColor>(r) | static_cast<OleColor>(g) << 8 |
+           static_cast<OleColor>(b) << 16;
 }
 
 // The plain colour for a stored colour; system colours through `palette`.

@@ -74,7 +74,8 @@ std::optional<PictureRef> toPicture(const PropertyValue &value) {
     return std::nullopt;
 }
 
-PropertyValue PropertyBag::readProperty(const QString &name, const PropertyValue &defaultValue) const {
+PropertyValue PropertyBag::readProperty(const QString &name,
+                                        const PropertyValue &defaultValue) const {
     const auto it = m_values.find(name.toLower());
     return it == m_values.end() ? defaultValue : it->second;
 }
@@ -90,7 +91,9 @@ void PropertyBag::writeProperty(const QString &name, const PropertyValue &value,
         m_values[key] = value;
 }
 
-bool PropertyBag::contains(const QString &name) const { return m_values.count(name.toLower()) != 0; }
+bool PropertyBag::contains(const QString &name) const {
+    return m_values.count(name.toLower()) != 0;
+}
 
 namespace {
 

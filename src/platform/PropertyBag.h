@@ -19,7 +19,8 @@ namespace bmi::platform {
 
 // std::monostate stands for a stored value that could not be read; it
 // converts to nothing.
-using PropertyValue = std::variant<std::monostate, std::int32_t, bool, QString, FontRef, PictureRef>;
+using PropertyValue =
+    std::variant<std::monostate, std::int32_t, bool, QString, FontRef, PictureRef>;
 
 bool samePropertyValue(const PropertyValue &a, const PropertyValue &b);
 

@@ -26,9 +26,13 @@ void realMessageBox(const MessageBoxRequest &request) {
     box.exec();
 }
 
-void realBeep() { QApplication::beep(); }
+void realBeep() {
+    QApplication::beep();
+}
 
-void realOpenUrl(const QString &url) { QDesktopServices::openUrl(QUrl(url, QUrl::TolerantMode)); }
+void realOpenUrl(const QString &url) {
+    QDesktopServices::openUrl(QUrl(url, QUrl::TolerantMode));
+}
 
 MessageBoxHandler &messageBoxHandler() {
     static MessageBoxHandler handler = realMessageBox;
@@ -51,9 +55,15 @@ template <typename F> F replace(F &slot, F next, F real) {
 
 } // namespace
 
-void showMessageBox(const MessageBoxRequest &request) { messageBoxHandler()(request); }
-void beep() { beepHandler()(); }
-void openUrl(const QString &url) { urlOpener()(url); }
+void showMessageBox(const MessageBoxRequest &request) {
+    messageBoxHandler()(request);
+}
+void beep() {
+    beepHandler()();
+}
+void openUrl(const QString &url) {
+    urlOpener()(url);
+}
 
 MessageBoxHandler setMessageBoxHandler(MessageBoxHandler handler) {
     return replace<MessageBoxHandler>(messageBoxHandler(), std::move(handler), realMessageBox);

@@ -19,7 +19,8 @@ struct BmiCase {
 
 const BmiCase kBmiCases[] = {
     {"Imperial150By65IsCutTo25_0", "150", "65", Units::Imperial, Failure::None, "Your BMI: 25.0"},
-    {"Imperial160By65IsCutNotRounded", "160", "65", Units::Imperial, Failure::None, "Your BMI: 26.6"},
+    {"Imperial160By65IsCutNotRounded", "160", "65", Units::Imperial, Failure::None,
+     "Your BMI: 26.6"},
     {"Imperial40By20Gives70_4", "40", "20", Units::Imperial, Failure::None, "Your BMI: 70.4"},
     {"WholeResultIsKeptWhole", "200", "10", Units::Imperial, Failure::None, "Your BMI: 1409"},
     {"Metric70By175", "70", "175", Units::Metric, Failure::None, "Your BMI: 22.9"},
@@ -35,11 +36,14 @@ const BmiCase kBmiCases[] = {
     {"HugeHeightOverflowsTheSquare", "1", "1e200", Units::Imperial, Failure::Overflow, ""},
     {"HugeQuotientOverflows", "1e300", "1e-10", Units::Imperial, Failure::Overflow, ""},
     {"MetricWeightConversionOverflows", "1e308", "1", Units::Metric, Failure::Overflow, ""},
-    {"TinyResultIsWrittenWithoutExponent", "1", "1e10", Units::Imperial, Failure::None, "Your BMI: 0.0"},
+    {"TinyResultIsWrittenWithoutExponent", "1", "1e10", Units::Imperial, Failure::None,
+     "Your BMI: 0.0"},
     {"HugeResultIsWrittenWithoutExponent", "1e20", "1", Units::Imperial, Failure::None,
      "Your BMI: 70450000000000000000000"},
-    {"SurroundingSpacesAreAccepted", " 150 ", "\t65", Units::Imperial, Failure::None, "Your BMI: 25.0"},
-    {"DecimalInputsReadWithAPoint", "70.5", "175.5", Units::Metric, Failure::None, "Your BMI: 22.9"},
+    {"SurroundingSpacesAreAccepted", " 150 ", "\t65", Units::Imperial, Failure::None,
+     "Your BMI: 25.0"},
+    {"DecimalInputsReadWithAPoint", "70.5", "175.5", Units::Metric, Failure::None,
+     "Your BMI: 22.9"},
 };
 
 class BmiTable : public ::testing::TestWithParam<BmiCase> {};
@@ -101,9 +105,9 @@ INSTANTIATE_TEST_SUITE_P(Thr, ThrTable, ::testing::ValuesIn(kThrCases),
                          [](const auto &info) { return std::string(info.param.name); });
 
 TEST(RoundToInt16, HalvesGoToTheEvenNeighbour) {
-    const std::pair<double, int> rows[] = {{142.5, 142}, {139.5, 140}, {127.5, 128}, {-8.5, -8},
-                                           {-9.5, -10},  {0.5, 0},     {1.5, 2},     {2.4999, 2},
-                                           {32767.4, 32767}, {-32768.5, -32768}};
+    const std::pair<double, int> rows[] = {
+        {142.5, 142}, {139.5, 140}, {127.5, 128}, {-8.5, -8},       {-9.5, -10},
+        {0.5, 0},     {1.5, 2},     {2.4999, 2},  {32767.4, 32767}, {-32768.5, -32768}};
     for (auto [in, out] : rows) {
         const Int16Result r = roundToInt16(in);
         EXPECT_EQ(r.failure, Failure::None) << in;
@@ -114,7 +118,8 @@ TEST(RoundToInt16, HalvesGoToTheEvenNeighbour) {
 }
 
 TEST(ErrorText, DescriptionIsFollowedDirectlyByTheFixedEnding) {
-    EXPECT_EQ(errorText(Failure::TypeMismatch), "Type mismatch, Please enter different Information.");
+    EXPECT_EQ(errorText(Failure::TypeMismatch),
+              "Type mismatch, Please enter different Information.");
     EXPECT_EQ(errorText(Failure::Overflow), "Overflow, Please enter different Information.");
     EXPECT_EQ(errorText(Failure::DivisionByZero),
               "Division by zero, Please enter different Information.");

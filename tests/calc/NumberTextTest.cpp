@@ -12,9 +12,9 @@ namespace {
 
 TEST(ParseNumber, AcceptsPlainDecimalsAndDocumentedExtras) {
     const std::pair<const char *, double> rows[] = {
-        {"0", 0.0},      {"70", 70.0},     {"70.5", 70.5},   {".5", 0.5},       {"5.", 5.0},
-        {"007", 7.0},    {" 12 ", 12.0},   {"\t3\t", 3.0},   {"+4", 4.0},       {"-4.25", -4.25},
-        {"1e3", 1000.0}, {"1E-2", 0.01},   {"2.5e+1", 25.0}, {"1e-400", 0.0},   {"-0", 0.0},
+        {"0", 0.0},      {"70", 70.0},   {"70.5", 70.5},   {".5", 0.5},     {"5.", 5.0},
+        {"007", 7.0},    {" 12 ", 12.0}, {"\t3\t", 3.0},   {"+4", 4.0},     {"-4.25", -4.25},
+        {"1e3", 1000.0}, {"1E-2", 0.01}, {"2.5e+1", 25.0}, {"1e-400", 0.0}, {"-0", 0.0},
     };
     for (auto [text, value] : rows) {
         const ParsedNumber n = parseNumber(text);
@@ -24,8 +24,9 @@ TEST(ParseNumber, AcceptsPlainDecimalsAndDocumentedExtras) {
 }
 
 TEST(ParseNumber, RejectsWhatIsNotANumber) {
-    for (const char *text : {"", " ", ".", "1.2.3", "abc", "12a", "1,5", "1 000", "e5", "1e", "1e+",
-                             "inf", "nan", "0x10", "--1", "+-1", "1-", "\x01", "\xc3\xa9", "5%"}) {
+    for (const char *text :
+         {"",    " ",   ".",   "1.2.3", "abc", "12a", "1,5", "1 000", "e5",       "1e",
+          "1e+", "inf", "nan", "0x10",  "--1", "+-1", "1-",  "\x01",  "\xc3\xa9", "5%"}) {
         EXPECT_EQ(parseNumber(text).failure, Failure::TypeMismatch) << text;
     }
 }
@@ -79,9 +80,14 @@ TEST(FormatNumber, UsesTheGivenDecimalSeparator) {
 
 TEST(CutAfterFirstDecimal, TruncatesAfterOneDigit) {
     const std::tuple<const char *, const char *, const char *> rows[] = {
-        {"26.6792899408284", ".", "26.6"}, {"70.45", ".", "70.4"}, {"25.0118343195266", ".", "25.0"},
-        {"1409", ".", "1409"},             {"26,67", ",", "26,6"}, {"26.67", ",", "26.67"},
-        {"5.", ".", "5."},                 {"", ".", ""},
+        {"26.6792899408284", ".", "26.6"},
+        {"70.45", ".", "70.4"},
+        {"25.0118343195266", ".", "25.0"},
+        {"1409", ".", "1409"},
+        {"26,67", ",", "26,6"},
+        {"26.67", ",", "26.67"},
+        {"5.", ".", "5."},
+        {"", ".", ""},
     };
     for (auto [in, sep, out] : rows)
         EXPECT_EQ(cutAfterFirstDecimal(in, sep), out) << in;

@@ -8,7 +8,9 @@ using namespace bmi::platform;
 
 namespace {
 
-QJsonObject json(const char *text) { return QJsonDocument::fromJson(text).object(); }
+QJsonObject json(const char *text) {
+    return QJsonDocument::fromJson(text).object();
+}
 
 TEST(PropertyBag, KeysMatchWithoutCaseAndAreStoredInLowerCase) {
     PropertyBag bag;
@@ -28,13 +30,15 @@ TEST(PropertyBag, ValueEqualToItsWriteDefaultIsLeftOut) {
     ASSERT_TRUE(bag.contains(QStringLiteral("Caption")));
     EXPECT_EQ(toText(bag.readProperty(QStringLiteral("Caption"), QStringLiteral("x"))), QString());
     // Writing the default again removes an earlier stored value.
-    bag.writeProperty(QStringLiteral("Caption"), QStringLiteral("KDWButton2"), QStringLiteral("KDWButton2"));
+    bag.writeProperty(QStringLiteral("Caption"), QStringLiteral("KDWButton2"),
+                      QStringLiteral("KDWButton2"));
     EXPECT_FALSE(bag.contains(QStringLiteral("Caption")));
 }
 
 TEST(PropertyBag, AbsentKeyReadsItsDefault) {
     PropertyBag bag;
-    EXPECT_EQ(toInt32(bag.readProperty(QStringLiteral("PictureMaskColor"), std::int32_t{255})), 255);
+    EXPECT_EQ(toInt32(bag.readProperty(QStringLiteral("PictureMaskColor"), std::int32_t{255})),
+              255);
 }
 
 TEST(PropertyBag, ConversionsFailOnTheWrongKind) {

@@ -17,8 +17,8 @@ TipServerCtl::TipServerCtl(QWidget *window, int icon, bmi::platform::FontRef fon
 
 TipServerCtl *TipServerCtl::fromDesign(QWidget *window, const bmi::platform::PropertyBag &bag) {
     using namespace bmi::platform;
-    const int icon =
-        toInt32(bag.readProperty(QStringLiteral("icon"), std::int32_t{kDefaultIcon})).value_or(kDefaultIcon);
+    const int icon = toInt32(bag.readProperty(QStringLiteral("icon"), std::int32_t{kDefaultIcon}))
+                         .value_or(kDefaultIcon);
     FontRef font = toFont(bag.readProperty(QStringLiteral("font"), FontRef{}))
                        .value_or(makeFont(QStringLiteral("Tahoma"), 8.25));
     return new TipServerCtl(window, icon, std::move(font));

@@ -38,8 +38,8 @@ public:
     bool invoke(int dispatchId, const QVariantList &arguments);
 
     // Sees every call made on any instance; for tests. Returns the previous.
-    using CallObserver = std::function<void(const TipServerCtl &, int dispatchId,
-                                            const QVariantList &arguments)>;
+    using CallObserver =
+        std::function<void(const TipServerCtl &, int dispatchId, const QVariantList &arguments)>;
     static CallObserver setCallObserver(CallObserver observer);
 
 private:

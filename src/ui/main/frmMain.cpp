@@ -115,13 +115,16 @@ bmi::calc::Focus focusOf(QWidget *w, QWidget *weight, QWidget *height, QWidget *
     return bmi::calc::Focus::Other;
 }
 
-bool isEnterKey(int key) { return key == Qt::Key_Return || key == Qt::Key_Enter; }
+bool isEnterKey(int key) {
+    return key == Qt::Key_Return || key == Qt::Key_Enter;
+}
 
 void showCalculatorError(QWidget *parent, bmi::calc::Failure failure) {
-    bmi::platform::showMessageBox({parent, QString::fromStdString(bmi::calc::errorText(failure)),
-                                   QString::fromUtf8(bmi::calc::kErrorTitle.data(),
-                                                     static_cast<int>(bmi::calc::kErrorTitle.size())),
-                                   bmi::platform::MessageIcon::Critical});
+    bmi::platform::showMessageBox(
+        {parent, QString::fromStdString(bmi::calc::errorText(failure)),
+         QString::fromUtf8(bmi::calc::kErrorTitle.data(),
+                           static_cast<int>(bmi::calc::kErrorTitle.size())),
+         bmi::platform::MessageIcon::Critical});
 }
 
 } // namespace
@@ -182,9 +185,10 @@ frmMain::~frmMain() = default;
 
 void frmMain::buildControls() {
     QWidget *picture1 = panel(this, "Picture1", {0, 0, 5415, 5895});
+    picture1->setAutoFillBackground(true);
     setTextColor(picture1, QPalette::WindowText,
-                 bmi::platform::translateOleColor(bmi::platform::systemColor(
-                     bmi::platform::ColorWindowText)));
+                 bmi::platform::translateOleColor(
+                     bmi::platform::systemColor(bmi::platform::ColorWindowText)));
 
     auto *frame1 = place<QGroupBox>(picture1, "Frame1", {120, 0, 5155, 3855});
 
@@ -194,7 +198,8 @@ void frmMain::buildControls() {
 
     QWidget *picture2 = panel(frame1, "Picture2", {50, 840, 5055, 2535});
 
-    auto *frame3 = place<QGroupBox>(picture2, "Frame3", {60, 80, 4935, 1320}, QStringLiteral(" BMI "));
+    auto *frame3 =
+        place<QGroupBox>(picture2, "Frame3", {60, 80, 4935, 1320}, QStringLiteral(" BMI "));
     frame3->setFont(verdana(true));
 
     auto *picture7 = place<QFrame>(frame3, "Picture7", {120, 240, 2450, 300});
@@ -206,8 +211,8 @@ void frmMain::buildControls() {
                                     QStringLiteral("Inches/Pnds."));
     m_optInch->setChecked(true);
     m_optInch->setToolTip(QStringLiteral("American units of measure."));
-    m_optMetric = place<QRadioButton>(picture7, "optMetric", {1470, 55, 975, 195},
-                                      QStringLiteral("Metrics"));
+    m_optMetric =
+        place<QRadioButton>(picture7, "optMetric", {1470, 55, 975, 195}, QStringLiteral("Metrics"));
     m_optMetric->setToolTip(QStringLiteral("For our European friends."));
     for (QRadioButton *opt : {m_optInch, m_optMetric}) {
         opt->setFont(verdana());
@@ -225,7 +230,8 @@ void frmMain::buildControls() {
     m_cmdClear = button(picture6, "KDWButton1", {80, 80, 1455, 255}, QStringLiteral("Clear"),
                         QStringLiteral("Click to reset the boxes."));
 
-    m_LblResult = resultLabel(frame3, "LblResult", {3360, 600, 1455, 255}, QStringLiteral("BMI result"));
+    m_LblResult =
+        resultLabel(frame3, "LblResult", {3360, 600, 1455, 255}, QStringLiteral("BMI result"));
 
     QWidget *picture5 = panel(frame3, "Picture5", {3360, 840, 1485, 375});
     m_cmdCalc = button(picture5, "cmdCalc", {0, 80, 1455, 285}, QStringLiteral("Calculate"),
@@ -246,9 +252,9 @@ void frmMain::buildControls() {
     m_cmdTHR->setAccessibleName(QStringLiteral("Calculate THR"));
 
     QWidget *picture3 = panel(frame1, "Picture3", {30, 3370, 5105, 450});
-    m_cmdWhatIs = button(picture3, "cmdWhatIs", {80, 120, 1575, 255},
-                         QStringLiteral("What is a BMI?"),
-                         QStringLiteral("Click to see a description of what a BMI is."));
+    m_cmdWhatIs =
+        button(picture3, "cmdWhatIs", {80, 120, 1575, 255}, QStringLiteral("What is a BMI?"),
+               QStringLiteral("Click to see a description of what a BMI is."));
     m_cmdAbout = button(picture3, "cmdAbout", {1750, 120, 1575, 255}, QStringLiteral("About"),
                         QStringLiteral("Click to view information about this program."));
     m_cmdExit = button(picture3, "cmdExit", {3470, 120, 1575, 255}, QStringLiteral("Exit"),
@@ -276,7 +282,7 @@ void frmMain::buildControls() {
 }
 
 void frmMain::setTabOrderChain() {
-    const QList<QWidget *> chain = {m_cmdCalc, m_txtWeight, m_txtHeight, m_txtAge,
+    const QList<QWidget *> chain = {m_cmdCalc, m_txtWeight,  m_txtHeight, m_txtAge,
                                     m_cmdTHR,  m_KDWButton2, m_cmdWhatIs, m_cmdAbout,
                                     m_cmdExit, m_cmdClear,   m_optInch,   m_optMetric};
     for (qsizetype i = 1; i < chain.size(); ++i)
@@ -299,7 +305,8 @@ void frmMain::ClearBmiBoxes() {
 }
 
 void frmMain::cmdCalcClick() {
-    const auto units = m_optMetric->isChecked() ? bmi::calc::Units::Metric : bmi::calc::Units::Imperial;
+    const auto units =
+        m_optMetric->isChecked() ? bmi::calc::Units::Metric : bmi::calc::Units::Imperial;
     const auto result = bmi::calc::calculateBmi(m_txtWeight->text().toStdString(),
                                                 m_txtHeight->text().toStdString(), units,
                                                 QLocale().decimalPoint().toStdString());
@@ -319,11 +326,13 @@ void frmMain::cmdThrClick() {
     m_LblTHR->setText(QString::fromStdString(result.caption));
 }
 
-void frmMain::KDWButton2Click() { bmi::platform::openUrl(bmi::donationUrl()); }
+void frmMain::KDWButton2Click() {
+    bmi::platform::openUrl(bmi::donationUrl());
+}
 
 void frmMain::timer1Tick() {
-    m_cmdCalc->setEnabled(bmi::calc::bmiReady(m_txtWeight->text().isEmpty(),
-                                              m_txtHeight->text().isEmpty()));
+    m_cmdCalc->setEnabled(
+        bmi::calc::bmiReady(m_txtWeight->text().isEmpty(), m_txtHeight->text().isEmpty()));
     m_Timer1->stop();
 }
 
@@ -348,7 +357,7 @@ bool frmMain::filterCharacter(QLineEdit *box, QKeyEvent *event) {
         typed = QStringLiteral("\r");
     if (typed.isEmpty())
         return false;
-    const auto kind = box == m_txtAge ? bmi::calc::Box::Age
+    const auto kind = box == m_txtAge      ? bmi::calc::Box::Age
                       : box == m_txtWeight ? bmi::calc::Box::Weight
                                            : bmi::calc::Box::Height;
     for (char32_t ch : typed.toUcs4()) {
@@ -359,9 +368,9 @@ bool frmMain::filterCharacter(QLineEdit *box, QKeyEvent *event) {
 }
 
 void frmMain::handleEnterRelease() {
-    const auto action = bmi::calc::enterAction(
-        focusOf(focusWidget(), m_txtWeight, m_txtHeight, m_txtAge),
-        m_cmdCalc->isEnabled(), m_cmdTHR->isEnabled());
+    const auto action =
+        bmi::calc::enterAction(focusOf(focusWidget(), m_txtWeight, m_txtHeight, m_txtAge),
+                               m_cmdCalc->isEnabled(), m_cmdTHR->isEnabled());
     switch (action) {
     case bmi::calc::EnterAction::CalculateBmi:
         cmdCalcClick();
@@ -416,4 +425,6 @@ void frmMain::closeEvent(QCloseEvent *event) {
     event->accept();
 }
 
-void frmMain::changeEvent(QEvent *event) { QWidget::changeEvent(event); }
+void frmMain::changeEvent(QEvent *event) {
+    QWidget::changeEvent(event);
+}

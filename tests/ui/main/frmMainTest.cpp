@@ -1,8 +1,8 @@
+#include "ui/main/frmMain.h"
 #include "controls/button/KDWButton.h"
 #include "external/tooltip/TipServerCtl.h"
 #include "support/Recorders.h"
 #include "support/TempSettings.h"
-#include "ui/main/frmMain.h"
 
 #include <QApplication>
 #include <QLabel>
@@ -224,7 +224,8 @@ TEST_F(FrmMainTest, ErrorBoxLeavesEveryCaptionAsItWas) {
     QTest::mouseClick(thr(), Qt::LeftButton);
 
     ASSERT_EQ(seams.boxes.size(), 2u);
-    EXPECT_EQ(seams.boxes[0].text, QStringLiteral("Type mismatch, Please enter different Information."));
+    EXPECT_EQ(seams.boxes[0].text,
+              QStringLiteral("Type mismatch, Please enter different Information."));
     EXPECT_EQ(seams.boxes[1].text, QStringLiteral("Overflow, Please enter different Information."));
     for (const auto &box : seams.boxes) {
         EXPECT_EQ(box.title, QStringLiteral("Kelvane Inc. BMI & THR Calculator"));
@@ -360,8 +361,9 @@ TEST(FrmMainLoad, CallsTheTooltipServerOnceAfterTheCaption) {
     frmMain window;
     TipServerCtl::setCallObserver(previous);
     ASSERT_EQ(seen.size(), 1);
-    EXPECT_EQ(seen[0], QStringLiteral(
-                           "TipServerCtl1 6003000e Information Kelvane Inc. BMI/THR Calculator v1.0.17 1"));
+    EXPECT_EQ(seen[0],
+              QStringLiteral(
+                  "TipServerCtl1 6003000e Information Kelvane Inc. BMI/THR Calculator v1.0.17 1"));
 }
 
 } // namespace
