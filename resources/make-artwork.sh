@@ -109,3 +109,21 @@ banner ad-toolkit-banner.jpg '#14302a' '#2c6e5c' '#b9f3d2' 'Wireless Toolkit' \
   -stroke none -fill '#7be0a8' -draw "$(arc_band 190 27 10 2 200 340)" \
   -draw "$(arc_band 190 27 18 2 200 340)" -draw 'circle 190,27 192,27'
 product ad-toolkit.jpg '#245a4c' '#14302a' '#2e8b57' 'Wireless' 'Toolkit' "${antenna[@]}"
+
+# Donation button picture, 150 x 52, 256 colours: a rounded golden "Donate"
+# button on pure red, the button's mask colour, so the face behind it shows
+# around the rounded corners. The outline has no anti-aliasing, so no pixel
+# between gold and red is a blend of the two; the dark outline and lettering
+# make the embossed silhouette of the disabled button.
+convert -size 150x52 xc:none \
+  \( -size 146x46 'gradient:#fff6c4-#f0b83a' -repage +2+3 \) -flatten \
+  \( -size 150x52 xc:black +antialias -fill white -draw 'roundrectangle 3,4 146,47 13,13' \) \
+  -alpha off -compose CopyOpacity -composite -compose Over \
+  +antialias -fill '#fffbe6' -draw 'roundrectangle 8,6 141,18 6,6' \
+  +antialias -fill none -stroke '#7a4a00' -strokewidth 2 -draw 'roundrectangle 3,4 146,47 13,13' \
+  -antialias -stroke none -font DejaVu-Sans-Bold -pointsize 20 -gravity center \
+  -fill '#ffffff' -annotate +1+3 'Donate' -fill '#1c2f66' -annotate +0+2 'Donate' \
+  -channel A -threshold 50% +channel \
+  -dither None -colors 240 \
+  -background '#ff0000' -alpha remove -alpha off \
+  -type Palette -compress None BMP3:pictures/donate.bmp

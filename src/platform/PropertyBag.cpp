@@ -83,7 +83,9 @@ PropertyValue PropertyBag::readProperty(const QString &name,
 void PropertyBag::writeProperty(const QString &name, const PropertyValue &value,
                                 const PropertyValue &defaultValue) {
     const QString key = name.toLower();
-    if (samePropertyValue(value, defaultValue))
+    // "No picture" is stored as nothing, so it reads back as the default.
+    const auto *picture = std::get_if<PictureRef>(&value);
+    if (samePropertyValue(value, defaultValue) || (picture && !*picture))
         m_values.erase(key);
     else
         m_values[key] = value;

@@ -14,7 +14,7 @@
 // The persisted properties of one user control: named, typed values kept by
 // the container. Keys match without regard to case and are stored in lower
 // case. A value equal to its write default is not stored, so a stored set
-// holds only what differs from the defaults.
+// holds only what differs from the defaults; nor is "no picture".
 namespace bmi::platform {
 
 // std::monostate stands for a stored value that could not be read; it

@@ -81,6 +81,20 @@ TEST(PropertyBag, JsonRoundTripKeepsTypes) {
     EXPECT_EQ((*toFont(again.readProperty(QStringLiteral("font"), FontRef{})))->size, 8.25);
 }
 
+TEST(PropertyBag, NoPictureIsStoredAsNothingAndReadsBackAsNoPicture) {
+    PropertyBag bag;
+    bag.writeProperty(QStringLiteral("ButtonPicture"), PictureRef{}, std::int32_t{1});
+    EXPECT_FALSE(bag.contains(QStringLiteral("ButtonPicture")));
+    EXPECT_EQ(toPicture(bag.readProperty(QStringLiteral("ButtonPicture"), PictureRef{})),
+              PictureRef{});
+    // A picture is stored even when an earlier write left the key out.
+    const auto picture =
+        std::make_shared<StdPicture>(PictureType::Bitmap, QImage(2, 2, QImage::Format_RGB32));
+    bag.writeProperty(QStringLiteral("ButtonPicture"), PictureRef(picture), std::int32_t{1});
+    EXPECT_EQ(toPicture(bag.readProperty(QStringLiteral("ButtonPicture"), PictureRef{})),
+              PictureRef(picture));
+}
+
 TEST(SavedDesign, GivesEachControlItsOwnBag) {
     const SavedDesign design = SavedDesign::fromJson(
         json(R"({"KDWButton2": {"caption": ""}, "TipServerCtl1": {"icon": 1}})"));

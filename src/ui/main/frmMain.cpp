@@ -3,6 +3,7 @@
 #include "calc/Calculator.h"
 #include "calc/InputRules.h"
 #include "controls/linklabel/KLinkLabel.h"
+#include "controls/button/KDWButton.h"
 #include "external/tooltip/TipServerCtl.h"
 #include "platform/OleColor.h"
 #include "platform/PropertyBag.h"
@@ -14,6 +15,7 @@
 #include "ui/dialogs/frmAD.h"
 #include "ui/dialogs/frmAbout.h"
 #include "ui/dialogs/frmDescribe.h"
+#include "ui/main/DonationUrl.h"
 #include "ui/main/VersionCaption.h"
 
 #include <QApplication>
@@ -196,6 +198,7 @@ frmMain::frmMain(QWidget *parent) : QWidget(parent) {
             bmi::platform::showMessageBox(
                 {window.data(), text, title, bmi::platform::MessageIcon::None});
         });
+    connect(m_KDWButton2, &KDWButton::Click, this, &frmMain::KDWButton2Click);
 
     // Key preview: the window sees the keys of every control first.
     installEventFilter(this);
@@ -295,6 +298,16 @@ void frmMain::buildControls() {
     m_cmdExit = button(picture3, "cmdExit", {3470, 120, 1575, 255}, QStringLiteral("Exit"),
                        QStringLiteral("Click to Exit this program."));
 
+    // The donation button, loaded from the window's saved design.
+    bmi::platform::AmbientProperties ambient;
+    ambient.font = bmi::platform::makeFont(QStringLiteral("Verdana"), 8.25);
+    ambient.displayName = QStringLiteral("KDWButton2");
+    m_KDWButton2 = place<KDWButton>(picture1, "KDWButton2", {1560, 4080, 2250, 750}, ambient);
+    m_KDWButton2->ReadProperties(
+        bmi::platform::SavedDesign::load(QStringLiteral(":/designs/frmMain.json"))
+            .bag(QStringLiteral("KDWButton2")));
+    m_KDWButton2->setAccessibleName(QStringLiteral("Donate"));
+
     QLabel *label2 = label(picture1, "Label2", {120, 4920, 5055, 855},
                            QStringLiteral("If you use this calculator often, please consider a "
                                           "donation of any size. It helps us keep improving this "
@@ -307,9 +320,9 @@ void frmMain::buildControls() {
 }
 
 void frmMain::setTabOrderChain() {
-    const QList<QWidget *> chain = {m_cmdCalc,  m_txtWeight, m_txtHeight, m_txtAge,
-                                    m_cmdTHR,   m_cmdWhatIs, m_cmdAbout,  m_cmdExit,
-                                    m_cmdClear, m_optInch,   m_optMetric};
+    const QList<QWidget *> chain = {m_cmdCalc, m_txtWeight,  m_txtHeight, m_txtAge,
+                                    m_cmdTHR,  m_KDWButton2, m_cmdWhatIs, m_cmdAbout,
+                                    m_cmdExit, m_cmdClear,   m_optInch,   m_optMetric};
     for (qsizetype i = 1; i < chain.size(); ++i)
         setTabOrder(chain[i - 1], chain[i]);
 }
@@ -392,6 +405,10 @@ void frmMain::cmdThrClick() {
         return;
     }
     m_LblTHR->setText(QString::fromStdString(result.caption));
+}
+
+void frmMain::KDWButton2Click() {
+    bmi::platform::openUrl(bmi::donationUrl());
 }
 
 void frmMain::timer1Tick() {

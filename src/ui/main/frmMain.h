@@ -4,6 +4,7 @@
 
 #include <memory>
 
+class KDWButton;
 class QLabel;
 class QLineEdit;
 class QPushButton;
@@ -41,6 +42,7 @@ private:
     void cmdThrClick();
     void cmdAboutClick();
     void cmdWhatIsClick();
+    void KDWButton2Click();
     void timer1Tick();
     void timer2Tick();
 
@@ -62,6 +64,7 @@ private:
     QPushButton *m_cmdWhatIs = nullptr;
     QPushButton *m_cmdAbout = nullptr;
     QPushButton *m_cmdExit = nullptr;
+    KDWButton *m_KDWButton2 = nullptr; // the donation button
     QRadioButton *m_optInch = nullptr;
     QRadioButton *m_optMetric = nullptr;
     QLabel *m_lblWUnits = nullptr;

@@ -1,4 +1,5 @@
 #include "ui/main/frmMain.h"
+#include "controls/button/KDWButton.h"
 #include "external/tooltip/TipServerCtl.h"
 #include "support/ModalWatcher.h"
 #include "support/Recorders.h"
@@ -387,6 +388,59 @@ TEST(FrmMainShutdown, TheProgramEndsOnceThePromotionalWindowCloses) {
         EXPECT_EQ(watcher.shown, QStringList{QStringLiteral("frmAD")}) << how;
         EXPECT_FALSE(window.isVisible()) << how;
     }
+}
+
+TEST_F(FrmMainTest, DonationButtonSitsInItsPlaceWithItsPicture) {
+    auto *donate = child<KDWButton>("KDWButton2");
+    ASSERT_NE(donate, nullptr);
+    EXPECT_EQ(donate->parentWidget()->objectName(), QStringLiteral("Picture1"));
+    EXPECT_EQ(donate->geometry(), QRect(104, 272, 150, 50));
+    EXPECT_EQ(donate->Caption(), QString()) << "stored empty, not its name";
+    EXPECT_EQ(donate->ButtonBorderStyle(), 1);
+    EXPECT_TRUE(donate->Enabled());
+    EXPECT_EQ(donate->toolTip(), QString());
+    EXPECT_EQ(donate->accessibleName(), QStringLiteral("Donate"));
+    ASSERT_NE(donate->ButtonPicture(), nullptr);
+    EXPECT_EQ(donate->ButtonPicture()->image().size(), QSize(150, 52));
+    // The picture fills the button; its pure red corners show the face.
+    const QImage &face = donate->surface();
+    EXPECT_EQ(donate->contentLayout().pictureY(), -1);
+    EXPECT_EQ(face.pixel(75, 25), donate->ButtonPicture()->image().pixel(75, 26));
+    for (int y = 0; y < face.height(); ++y)
+        for (int x = 0; x < face.width(); ++x)
+            ASSERT_NE(face.pixel(x, y) & 0xFFFFFF, 0xFF0000u) << x << "," << y;
+}
+
+TEST_F(FrmMainTest, DonationButtonTakesTheFocusBetweenTheThrButtonAndWhatIs) {
+    auto *donate = child<KDWButton>("KDWButton2");
+    EXPECT_EQ(thr()->nextInFocusChain(), donate);
+    donate->setFocus();
+    QTest::keyClick(donate, Qt::Key_Tab);
+    EXPECT_EQ(window->focusWidget()->objectName(), QStringLiteral("cmdWhatIs"));
+    QTest::keyClick(window->focusWidget(), Qt::Key_Backtab);
+    EXPECT_EQ(window->focusWidget(), donate);
+}
+
+TEST_F(FrmMainTest, ClickingTheDonationButtonOpensTheDonationPageOnce) {
+    auto *donate = child<KDWButton>("KDWButton2");
+    QTest::mouseClick(donate, Qt::LeftButton, {}, QPoint(75, 25));
+    EXPECT_EQ(seams.urls,
+              QStringList{QStringLiteral(
+                  "https://www.payments.example/xclick/business=sales%40kelvane.example"
+                  "&item_name=Donation+to+Kelvane+Inc.&amount=10.00&page_style=Kelvane"
+                  "&no_shipping=0&return=http%3A//www.kelvane.example/index.php%3Fname%3DThanks"
+                  "%26op%3Ddonation&no_note=1&tax=0&currency_code=USD")});
+    EXPECT_EQ(seams.events.size(), 1) << "no beep, no box";
+    EXPECT_TRUE(window->isVisible());
+}
+
+TEST_F(FrmMainTest, SpaceOnTheDonationButtonOpensThePageToo) {
+    auto *donate = child<KDWButton>("KDWButton2");
+    donate->setFocus();
+    QTest::keyClick(donate, Qt::Key_Space);
+    EXPECT_EQ(seams.urls.size(), 1);
+    QTest::keyClick(donate, Qt::Key_Return);
+    EXPECT_EQ(seams.urls.size(), 1);
 }
 
 TEST(FrmMainLoad, CallsTheTooltipServerOnceAfterTheCaption) {
