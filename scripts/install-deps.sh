@@ -8,6 +8,8 @@ packages=(
   cmake ninja-build g++ ccache pkg-config
   qt6-base-dev qt6-base-dev-tools libgl-dev
   googletest libgtest-dev libbenchmark-dev
+  # fuzzing: clang with libFuzzer and the sanitizer runtimes
+  clang libclang-rt-dev
   # run on an X display and the offscreen platform
   qt6-qpa-plugins libxkbcommon-x11-0 fonts-dejavu-core
   # end-to-end tests: X server, window manager, tray host, input, accessibility

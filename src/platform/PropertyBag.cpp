@@ -97,6 +97,13 @@ bool PropertyBag::contains(const QString &name) const {
 
 namespace {
 
+// Saved designs are the program's own resources, and so are the pictures
+// they name: a path outside the resources would let a design read any file
+// (a device that blocks, a file of any size), so it is not opened at all.
+bool isResourcePath(const QString &path) {
+    return path.startsWith(QLatin1String(":/"));
+}
+
 PropertyValue valueFromJson(const QJsonValue &v) {
     switch (v.type()) {
     case QJsonValue::Bool:
@@ -114,6 +121,8 @@ PropertyValue valueFromJson(const QJsonValue &v) {
         const QJsonObject o = v.toObject();
         if (o.contains(QLatin1String("picture"))) {
             const QString path = o.value(QLatin1String("picture")).toString();
+            if (!isResourcePath(path))
+                return std::monostate{};
             if (PictureRef picture = loadPicture(path))
                 return picture;
             return std::monostate{};

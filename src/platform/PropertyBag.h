@@ -45,9 +45,10 @@ public:
     // The stored form: a JSON object whose members are the lower-case keys.
     // Integers, Booleans and texts are JSON values; a font is an object with
     // "name", "size", "weight", "italic", "underline", "strikethrough" and
-    // "charset"; a picture is {"picture": "<resource path>"}. A member of any
-    // other shape is kept as unreadable, so reading it falls to the caller's
-    // skip rule.
+    // "charset"; a picture is {"picture": "<resource path>"}, a path that
+    // starts with ":/" (any other path is not opened). A member of any other
+    // shape, or a picture that cannot be loaded, is kept as unreadable, so
+    // reading it falls to the caller's skip rule.
     static PropertyBag fromJson(const QJsonObject &object);
     QJsonObject toJson() const;
 

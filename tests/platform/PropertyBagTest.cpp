@@ -1,6 +1,10 @@
 #include "platform/PropertyBag.h"
 
+#include <QDir>
+#include <QImage>
 #include <QJsonDocument>
+#include <QTemporaryDir>
+#include <QUrl>
 
 #include <gtest/gtest.h>
 
@@ -93,6 +97,45 @@ TEST(PropertyBag, NoPictureIsStoredAsNothingAndReadsBackAsNoPicture) {
     bag.writeProperty(QStringLiteral("ButtonPicture"), PictureRef(picture), std::int32_t{1});
     EXPECT_EQ(toPicture(bag.readProperty(QStringLiteral("ButtonPicture"), PictureRef{})),
               PictureRef(picture));
+}
+
+// Designs are resources of the program, and the pictures they name must be
+// too: a path on disk is never opened, even when it names a readable image.
+TEST(PropertyBag, PicturesAreReadFromTheResourcesOnly) {
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString onDisk = dir.filePath(QStringLiteral("picture.png"));
+    ASSERT_TRUE(QImage(4, 4, QImage::Format_RGB32).save(onDisk));
+    ASSERT_TRUE(loadPicture(onDisk)) << "the file itself is a readable image";
+
+    struct Row {
+        const char *what;
+        QString path;
+        bool loads;
+    };
+    const Row rows[] = {
+        {"a resource path", QStringLiteral(":/pictures/donate.bmp"), true},
+        {"an absolute path on disk", onDisk, false},
+        {"a file URL", QUrl::fromLocalFile(onDisk).toString(), false},
+        {"a resource URL", QStringLiteral("qrc:/pictures/donate.bmp"), false},
+        {"a drive-letter path", QStringLiteral("C:/pictures/donate.bmp"), false},
+        {"a path relative to the working folder", QStringLiteral("picture.png"), false},
+    };
+    const QString previousFolder = QDir::currentPath();
+    QDir::setCurrent(dir.path());
+    for (const Row &r : rows) {
+        QJsonObject object;
+        object.insert(QStringLiteral("buttonpicture"),
+                      QJsonObject{{QStringLiteral("picture"), r.path}});
+        const PropertyValue value = PropertyBag::fromJson(object).readProperty(
+            QStringLiteral("ButtonPicture"), PictureRef{});
+        const auto picture = toPicture(value);
+        EXPECT_EQ(picture.has_value() && *picture, r.loads) << r.what;
+        if (r.loads && picture && *picture) {
+            EXPECT_EQ((*picture)->source(), r.path) << r.what;
+        }
+    }
+    QDir::setCurrent(previousFolder);
 }
 
 TEST(SavedDesign, GivesEachControlItsOwnBag) {

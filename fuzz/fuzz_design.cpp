@@ -1,0 +1,119 @@
+// Any bytes as a window's saved design: the JSON reader, every conversion a
+// control makes on every stored value, the round trip through the stored
+// form, and the two user controls and the tooltip server loading their
+// properties from each bag. Runs on the offscreen platform, no display.
+#include "controls/button/KDWButton.h"
+#include "controls/linklabel/KLinkLabel.h"
+#include "external/tooltip/TipServerCtl.h"
+#include "platform/PropertyBag.h"
+#include "platform/Seams.h"
+
+#include <QApplication>
+#include <QByteArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QWidget>
+
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+
+using namespace bmi::platform;
+
+namespace {
+
+// Every way a control reads a stored value; none may fail on any value.
+void convertAll(const PropertyValue &value) {
+    (void)toInt32(value);
+    (void)toBool(value);
+    (void)toText(value);
+    (void)toPicture(value);
+    if (const auto font = toFont(value)) {
+        if (!*font)
+            std::abort(); // a font read never hands out a null reference
+        (void)(*font)->toQFont();
+    }
+}
+
+// The stored form of a bag reads back to the same stored form.
+void checkRoundTrip(const PropertyBag &bag) {
+    const QJsonObject stored = bag.toJson();
+    if (PropertyBag::fromJson(stored).toJson() != stored)
+        std::abort();
+}
+
+void loadControls(QWidget &window, const PropertyBag &bag) {
+    AmbientProperties ambient;
+    ambient.font = makeFont(QStringLiteral("Verdana"), 8.25);
+    ambient.displayName = QStringLiteral("KDWButton2");
+
+    // The donation button's size on the main window, so that its layout and
+    // paint run on a real surface.
+    auto *button = new KDWButton(ambient, &window);
+    button->resize(150, 50);
+    button->ReadProperties(bag);
+    PropertyBag written;
+    button->WriteProperties(written);
+
+    auto *link = new KLinkLabel(&window);
+    link->resize(114, 13);
+    link->readProperties(bag, KLinkLabel::ambientOf(&window, QStringLiteral("KLinkLabel1")));
+    link->writeProperties(written, KLinkLabel::ambientOf(&window, QStringLiteral("KLinkLabel1")));
+
+    TipServerCtl *tips = TipServerCtl::fromDesign(&window, bag);
+    if (!tips->font())
+        std::abort(); // the server always has a font, saved or its default
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerInitialize(int *argc, char ***argv) {
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    qputenv("QT_QPA_PLATFORMTHEME", "");
+    // Nothing a design holds may reach the desktop or ring a bell.
+    setUrlOpener([](const QString &) {});
+    setBeepHandler([] {});
+    setMessageBoxHandler([](const MessageBoxRequest &) {});
+    // Qt's warnings about odd values (a zero point size, say) are expected
+    // here and would drown libFuzzer's own output.
+    qInstallMessageHandler([](QtMsgType type, const QMessageLogContext &, const QString &text) {
+        if (type == QtFatalMsg) {
+            std::fputs(qPrintable(text), stderr);
+            std::abort();
+        }
+    });
+    // Lives for the whole run; libFuzzer never returns to tear it down.
+    static QApplication *app = new QApplication(*argc, *argv);
+    (void)app;
+    return 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size) {
+    const QByteArray bytes =
+        QByteArray::fromRawData(reinterpret_cast<const char *>(data), static_cast<qsizetype>(size));
+    const QJsonObject object = QJsonDocument::fromJson(bytes).object();
+
+    const SavedDesign design = SavedDesign::fromJson(object);
+    (void)design.toJson();
+
+    // The whole object as one control's bag too, so flat inputs reach the
+    // value reader directly.
+    QWidget window;
+    const PropertyBag flat = PropertyBag::fromJson(object);
+    for (const auto &[key, value] : flat.values())
+        convertAll(value);
+    checkRoundTrip(flat);
+    loadControls(window, flat);
+
+    for (auto it = object.begin(); it != object.end(); ++it) {
+        const PropertyBag bag = design.bag(it.key());
+        for (const auto &[key, value] : bag.values()) {
+            if (key != key.toLower())
+                std::abort(); // keys are stored in lower case
+            convertAll(value);
+        }
+        checkRoundTrip(bag);
+        loadControls(window, bag);
+    }
+    return 0;
+}

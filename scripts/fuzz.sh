@@ -1,0 +1,69 @@
+#!/usr/bin/env bash
+# Builds every libFuzzer target registered in fuzz/CMakeLists.txt with clang
+# under AddressSanitizer and UndefinedBehaviorSanitizer, and runs each for a
+# bounded time: the first argument in seconds (default 60). Each run starts
+# from a copy of its committed seed corpus (fuzz/corpus/<name>/ for the target
+# fuzz_<name>) and uses its dictionary (fuzz/<name>.dict) when there is one.
+# Exits non-zero on any finding (crash, sanitizer report, leak, timeout, out
+# of memory); the input that caused it is kept under build/fuzz/artifacts/.
+set -euo pipefail
+root="$(cd "$(dirname "$0")/.." && pwd)"
+seconds="${1:-60}"
+[[ "$seconds" =~ ^[1-9][0-9]*$ ]] || { echo "usage: $0 [seconds per target]" >&2; exit 2; }
+
+build="$root/build/fuzz"
+CC=clang CXX=clang++ cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+  -DBMI_FUZZ=ON -DBMI_BUILD_TESTS=OFF -DBMI_WERROR=ON >/dev/null
+
+# Every target registered, not a fixed list.
+mapfile -t targets < <(sed -n 's/^[[:space:]]*bmi_add_fuzzer([[:space:]]*\([A-Za-z0-9_]*\).*/\1/p' \
+  "$root/fuzz/CMakeLists.txt")
+if [ ${#targets[@]} -eq 0 ]; then
+  echo "no fuzz targets registered in fuzz/CMakeLists.txt" >&2
+  exit 1
+fi
+cmake --build "$build" --target "${targets[@]}"
+
+supp="$root/tools/sanitizers"
+export ASAN_OPTIONS="halt_on_error=1:detect_leaks=1:print_stacktrace=1:strict_string_checks=1"
+export UBSAN_OPTIONS="halt_on_error=1:print_stacktrace=1:suppressions=$supp/ubsan.supp"
+export LSAN_OPTIONS="print_suppressions=0:suppressions=$supp/lsan.supp"
+export QT_QPA_PLATFORM=offscreen QT_QPA_PLATFORMTHEME= LC_ALL=C.UTF-8
+
+work="$(mktemp -d)"
+trap 'rm -rf "$work"' EXIT
+artifacts="$build/artifacts"
+logs="$build/logs"
+mkdir -p "$artifacts" "$logs"
+
+failed=()
+for target in "${targets[@]}"; do
+  name="${target#fuzz_}"
+  corpus="$work/$name"
+  mkdir -p "$corpus"
+  if [ -d "$root/fuzz/corpus/$name" ]; then
+    cp -r "$root/fuzz/corpus/$name/." "$corpus/"
+  fi
+  args=(-max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 -print_final_stats=1
+        -artifact_prefix="$artifacts/$target-")
+  [ -f "$root/fuzz/$name.dict" ] && args+=(-dict="$root/fuzz/$name.dict")
+
+  log="$logs/$target.log"
+  echo "== $target: ${seconds} s from $(find "$corpus" -type f | wc -l) seeds"
+  status=0
+  "$build/fuzz/$target" "${args[@]}" "$corpus" >"$log" 2>&1 || status=$?
+  runs="$(sed -n 's/^stat::number_of_executed_units: *//p' "$log" | tail -n 1)"
+  if [ "$status" -ne 0 ]; then
+    failed+=("$target")
+    echo "$target: FINDING (exit $status) after ${runs:-?} runs; see $log" >&2
+    grep -E 'ERROR|runtime error|SUMMARY|Test unit written' "$log" | head -n 20 >&2 || true
+  else
+    echo "$target: ${runs:-?} runs, no findings"
+  fi
+done
+
+if [ ${#failed[@]} -gt 0 ]; then
+  echo "fuzzing found problems in: ${failed[*]}" >&2
+  exit 1
+fi
+echo "fuzzing: ${#targets[@]} targets, no findings"
