@@ -32,6 +32,8 @@
 #include <QScreen>
 #include <QTimer>
 
+#include <limits>
+
 using bmi::platform::twipsRect;
 
 namespace {
@@ -89,6 +91,9 @@ QLineEdit *inputBox(QWidget *parent, const char *name, QRect twips, const QStrin
     setTextColor(box, QPalette::Text, Qt::black);
     // Text arrives only as typed characters, which the filter sees.
     box->setAttribute(Qt::WA_InputMethodEnabled, false);
+    // No length limit: QLineEdit's default of 32767 would silently cut a
+    // longer paste, and the calculation must see what the box was given.
+    box->setMaxLength(std::numeric_limits<int>::max());
     box->setAccessibleName(accessibleName);
     return box;
 }
