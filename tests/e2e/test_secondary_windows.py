@@ -16,8 +16,7 @@ def close_main_with_exit(s):
 
 
 def close_main_with_close_box(s):
-    s.activate(s.main_window)
-    s.key("alt+F4")
+    s.close_window(s.main_window)
 
 
 def promotional_window(s):
@@ -79,8 +78,7 @@ def scenario_close_boxes_end_the_program_the_same_way(s):
     s.start_app()
     close_main_with_close_box(s)
     ad = promotional_window(s)
-    s.activate(ad)
-    s.key("alt+F4")
+    s.close_window(ad)
     equal(s.wait_exit(), 0, "exit status")
 
 
@@ -98,8 +96,7 @@ def scenario_about_and_description_open_in_front_of_the_main_window(s):
 
     s.click(s.find(name="What is a BMI?", role="push button"))
     describe = s.find_window(DESCRIBE_TITLE)
-    s.activate(describe)
-    s.key("alt+F4")
+    s.close_window(describe)
     wait_for(lambda: not s.window_visible(DESCRIBE_TITLE), "the description window to close")
     check(s.window_visible(MAIN_TITLE), "the main window closed with the description window")
     check(s.app.poll() is None, "the program ended")
