@@ -18,7 +18,7 @@ import sys
 import tempfile
 import time
 
-POLL_SECONDS = 15.0
+POLL_SECONDS = 30.0
 MAIN_TITLE = "Kelvane Inc. BMI/THR Calculator v1.0.17"
 
 
