@@ -207,6 +207,11 @@ class Session:
                        f"window {title!r}", timeout=timeout)
         return out[0]
 
+    def close_window(self, wid):
+        """Asks the window manager to close the window, as its close box does."""
+        r = subprocess.run(["wmctrl", "-i", "-c", wid], env=self.env, capture_output=True, text=True)
+        check(r.returncode == 0, f"wmctrl could not close {wid}: {r.stderr.strip()}")
+
     def window_visible(self, title):
         pattern = "^" + title.replace(".", "\\.").replace("?", "\\?") + "$"
         return bool(self.xdotool("search", "--onlyvisible", "--name", pattern, check_rc=False).split())
