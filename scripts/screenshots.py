@@ -123,8 +123,7 @@ def take(s, out):
     s.click(s.find(name="What is a BMI?", role="push button"))
     describe = s.find_window(DESCRIBE_TITLE)
     shot.shoot(describe, "what-is-a-bmi.png")
-    s.activate(describe)
-    s.key("alt+F4")
+    s.close_window(describe)
     wait_for(lambda: not s.window_visible(DESCRIBE_TITLE), "the description window to close")
 
     # Closing the main window brings up the promotional window.
