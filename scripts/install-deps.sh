@@ -14,6 +14,8 @@ packages=(
   xvfb xauth openbox trayer xdotool wmctrl dbus dbus-x11 at-spi2-core python3-pyatspi python3-gi
   # artwork
   imagemagick
+  # the Debian package and its checks
+  dpkg-dev file desktop-file-utils appstream
 )
 
 missing=()
