@@ -14,6 +14,8 @@ packages=(
   xvfb xauth openbox trayer xdotool dbus dbus-x11 at-spi2-core python3-pyatspi python3-gi
   # artwork
   imagemagick
+  # the Windows registry back end's test: cross compiler, and Wine to run it
+  g++-mingw-w64-x86-64 wine64
 )
 
 missing=()
