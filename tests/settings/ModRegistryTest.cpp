@@ -6,6 +6,7 @@
 
 #include "settings/ModRegistry.h"
 #include "ModRegistryCases.h"
+#include "settings/Hive.h"
 #include "support/HiveFiles.h"
 #include "support/QtPrinters.h"
 #include "support/TempSettings.h"
@@ -322,6 +323,30 @@ TEST_F(ModRegistryTest, NamesTheFileCannotHoldAreRefusedWithoutHarm) {
                         QStringLiteral("x"), kRegSz);
     EXPECT_EQ(readFile(hivePath()), before);
     EXPECT_TRUE(boxes.empty());
+}
+
+TEST_F(ModRegistryTest, NoKeyGoesDeeperThanThePlatformAllowsNotEvenBelowAnOpenKey) {
+    QStringList levels;
+    for (int i = 0; i < Hive::kMaxKeyDepth; ++i)
+        levels << QStringLiteral("a");
+    RegKey deepest = 0;
+    ASSERT_EQ(regCreateKeyEx(kHKeyLocalMachine, levels.join(QLatin1Char('\\')).toLocal8Bit(), 0,
+                             kKeyReadWrite, &deepest, nullptr),
+              kErrorSuccess);
+    RegKey below = 0;
+    EXPECT_EQ(regCreateKeyEx(deepest, "b", 0, kKeyReadWrite, &below, nullptr), kErrorBadPathname);
+    EXPECT_EQ(regOpenKeyEx(deepest, "b", 0, kKeyRead, &below), kErrorBadPathname);
+    EXPECT_EQ(below, 0u);
+    levels << QStringLiteral("b");
+    EXPECT_EQ(regCreateKeyEx(kHKeyLocalMachine, levels.join(QLatin1Char('\\')).toLocal8Bit(), 0,
+                             kKeyReadWrite, &below, nullptr),
+              kErrorBadPathname);
+    EXPECT_EQ(regCreateKeyEx(kHKeyLocalMachine, "Software\\" + QByteArray(256, 'n'), 0,
+                             kKeyReadWrite, &below, nullptr),
+              kErrorBadPathname);
+    regCloseKey(deepest);
+    EXPECT_TRUE(Hive::parse(readFile(hivePath()), QStringLiteral("HKEY_LOCAL_MACHINE")))
+        << "the store's own file stays readable";
 }
 
 TEST_F(ModRegistryTest, AStoreThatCannotBeMadeFailsSilently) {
