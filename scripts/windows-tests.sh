@@ -10,7 +10,8 @@
 #
 # Exit status: 0 all cases passed, 1 a case failed or the build failed,
 # 77 skipped (no mingw-w64 compiler, or the program was built but there is no
-# Wine to run it); scripts/install-deps.sh installs both.
+# Wine to run it); scripts/install-deps.sh installs both. BMI_MINGW_CXX and
+# BMI_WINE name another compiler or Wine loader.
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
 out="${1:-$root/build/windows}"
@@ -46,17 +47,17 @@ done
 "$cxx" -static "${objects[@]}" -o "$exe"
 echo "cross-built $(basename "$exe") in $((SECONDS - start)) s"
 
-wine="${BMI_WINE:-}"
+# Debian's wine64 loader is not on PATH; BMI_WINE names another one.
+wine=""
+for candidate in ${BMI_WINE:-/usr/lib/wine/wine64 "$(command -v wine64 || true)" \
+  "$(command -v wine || true)"}; do
+  if [ -x "$candidate" ]; then
+    wine="$candidate"
+    break
+  fi
+done
 if [ -z "$wine" ]; then
-  for candidate in /usr/lib/wine/wine64 "$(command -v wine64 || true)" "$(command -v wine || true)"; do
-    if [ -n "$candidate" ] && [ -x "$candidate" ]; then
-      wine="$candidate"
-      break
-    fi
-  done
-fi
-if [ -z "$wine" ]; then
-  echo "SKIPPED: the Windows test was built but not run: no Wine (install wine64)"
+  echo "SKIPPED: the Windows test was built but not run: no Wine found (${BMI_WINE:-install wine64})"
   exit 77
 fi
 wineserver="$(dirname "$wine")/wineserver"
