@@ -16,6 +16,8 @@ packages=(
   imagemagick
   # the Debian package and its checks
   dpkg-dev file desktop-file-utils appstream
+  # the Windows registry back end's test: cross compiler, and Wine to run it
+  g++-mingw-w64-x86-64 wine64
 )
 
 missing=()
