@@ -20,6 +20,14 @@ SVG
 icon_svg > icons/bmi.svg
 convert -background none icons/bmi.svg -resize 32x32 -colors 256 PNG32:icons/bmi.png
 
+# The larger desktop icons (hicolor theme), drawn from the same SVG at a
+# density that gives each size directly rather than scaling a small picture up.
+# No time stamps, so drawing again changes a file only when its pixels change.
+for size in 48 64 128 256; do
+  convert -background none -density $((size * 72 / 64)) icons/bmi.svg -resize "${size}x${size}" \
+    -define png:exclude-chunks=date,time PNG32:"icons/bmi-$size.png"
+done
+
 # Banner, 330 x 30: the program's title and the maker's mark (a small
 # three-bar "K" tile of our own).
 convert -size 330x30 'gradient:#1d5fa8-#0d3766' \

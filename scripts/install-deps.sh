@@ -13,9 +13,13 @@ packages=(
   # run on an X display and the offscreen platform
   qt6-qpa-plugins libxkbcommon-x11-0 fonts-dejavu-core
   # end-to-end tests: X server, window manager, tray host, input, accessibility
-  xvfb xauth openbox trayer xdotool dbus dbus-x11 at-spi2-core python3-pyatspi python3-gi
+  xvfb xauth openbox trayer xdotool wmctrl dbus dbus-x11 at-spi2-core python3-pyatspi python3-gi
   # artwork
   imagemagick
+  # the Debian package and its checks
+  dpkg-dev file desktop-file-utils appstream
+  # the Windows registry back end's test: cross compiler, and Wine to run it
+  g++-mingw-w64-x86-64 wine64
 )
 
 missing=()

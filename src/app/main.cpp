@@ -6,6 +6,9 @@ int main(int argc, char *argv[]) {
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("kelvane-bmi"));
     QApplication::setOrganizationName(QStringLiteral("Kelvane"));
+    // The installed desktop entry's name without ".desktop" (BMI_APP_ID comes
+    // from packaging/CMakeLists.txt), so desktops match the windows to it.
+    QGuiApplication::setDesktopFileName(QStringLiteral(BMI_APP_ID));
 
     frmMain window;
     window.show();

@@ -63,9 +63,10 @@ std::optional<QString> toText(const PropertyValue &value) {
 }
 
 std::optional<FontRef> toFont(const PropertyValue &value) {
-    if (const auto *f = std::get_if<FontRef>(&value); f && *f)
-        return *f;
-    return std::nullopt;
+    const auto *font = std::get_if<FontRef>(&value);
+    if (font == nullptr || *font == nullptr)
+        return std::nullopt;
+    return *font;
 }
 
 std::optional<PictureRef> toPicture(const PropertyValue &value) {

@@ -169,10 +169,6 @@ QByteArray valueLine(const HiveValue &value) {
 
 Hive::Hive(QString rootName) : m_rootName(std::move(rootName)) {}
 
-QString Hive::foldedPath(const QStringList &path) {
-    return path.join(QLatin1Char('\\')).toCaseFolded();
-}
-
 std::optional<QStringList> Hive::splitPath(const QString &path) {
     if (path.isEmpty())
         return QStringList();
@@ -182,8 +178,10 @@ std::optional<QStringList> Hive::splitPath(const QString &path) {
     if (p.isEmpty() || hasControlCharacter(p))
         return std::nullopt;
     const QStringList names = p.split(QLatin1Char('\\'));
+    if (names.size() > kMaxKeyDepth)
+        return std::nullopt;
     for (const QString &name : names) {
-        if (name.isEmpty())
+        if (name.isEmpty() || name.size() > kMaxKeyNameLength)
             return std::nullopt;
     }
     return names;
@@ -193,42 +191,63 @@ bool Hive::isValidValueName(const QString &name) {
     return !hasControlCharacter(name);
 }
 
+const Hive::Key *Hive::findKey(const QStringList &path) const {
+    const Key *key = &m_root;
+    for (const QString &name : path) {
+        const auto sub = key->subkeys.find(name.toCaseFolded());
+        if (sub == key->subkeys.end())
+            return nullptr;
+        key = &sub->second;
+    }
+    return key;
+}
+
+Hive::Key &Hive::makeKey(const QStringList &path, bool *created) {
+    Key *key = &m_root;
+    for (const QString &name : path) {
+        const auto [sub, added] = key->subkeys.try_emplace(name.toCaseFolded());
+        if (added) {
+            sub->second.name = name;
+            *created = true;
+        }
+        key = &sub->second;
+    }
+    return *key;
+}
+
+void Hive::putValue(Key &key, const QString &name, std::uint32_t type, const QByteArray &data) {
+    const auto [at, added] = key.valueIndex.try_emplace(name.toCaseFolded(), key.values.size());
+    if (added) {
+        key.values.push_back({name, type, data});
+        return;
+    }
+    HiveValue &v = key.values[at->second];
+    v.type = type;
+    v.data = data;
+}
+
 bool Hive::hasKey(const QStringList &path) const {
-    return path.isEmpty() || m_keys.contains(foldedPath(path));
+    return findKey(path) != nullptr;
 }
 
 bool Hive::createKey(const QStringList &path) {
     bool created = false;
-    for (qsizetype n = 1; n <= path.size(); ++n) {
-        const QStringList prefix = path.first(n);
-        created |= m_keys.try_emplace(foldedPath(prefix), Key{prefix, {}}).second;
-    }
+    makeKey(path, &created);
     return created;
 }
 
 const HiveValue *Hive::value(const QStringList &path, const QString &name) const {
-    const auto key = m_keys.find(foldedPath(path));
-    if (key == m_keys.end())
+    const Key *key = findKey(path);
+    if (!key)
         return nullptr;
-    for (const HiveValue &v : key->second.values) {
-        if (v.name.compare(name, Qt::CaseInsensitive) == 0)
-            return &v;
-    }
-    return nullptr;
+    const auto at = key->valueIndex.find(name.toCaseFolded());
+    return at == key->valueIndex.end() ? nullptr : &key->values[at->second];
 }
 
 void Hive::setValue(const QStringList &path, const QString &name, std::uint32_t type,
                     const QByteArray &data) {
-    createKey(path);
-    Key &key = m_keys.try_emplace(foldedPath(path), Key{path, {}}).first->second;
-    for (HiveValue &v : key.values) {
-        if (v.name.compare(name, Qt::CaseInsensitive) == 0) {
-            v.type = type;
-            v.data = data;
-            return;
-        }
-    }
-    key.values.push_back({name, type, data});
+    bool created = false;
+    putValue(makeKey(path, &created), name, type, data);
 }
 
 std::optional<Hive> Hive::parse(const QByteArray &text, const QString &rootName) {
@@ -242,7 +261,7 @@ std::optional<Hive> Hive::parse(const QByteArray &text, const QString &rootName)
 
     Hive hive(rootName);
     bool headerSeen = false;
-    std::optional<QStringList> section;
+    Key *section = nullptr; // the key of the current section
     for (qsizetype i = 0; i < lines.size(); ++i) {
         const QByteArray line = lines[i].trimmed();
         if (line.isEmpty() || line.startsWith(';'))
@@ -267,10 +286,11 @@ std::optional<Hive> Hive::parse(const QByteArray &text, const QString &rootName)
             const QString rest = inner.mid(rootName.size());
             if (!rest.isEmpty() && !rest.startsWith(QLatin1Char('\\')))
                 return std::nullopt;
-            section = splitPath(rest.mid(1));
-            if (!section)
+            const std::optional<QStringList> path = splitPath(rest.mid(1));
+            if (!path)
                 return std::nullopt;
-            hive.createKey(*section);
+            bool created = false;
+            section = &hive.makeKey(*path, &created);
             continue;
         }
         if (!section)
@@ -300,7 +320,7 @@ std::optional<Hive> Hive::parse(const QByteArray &text, const QString &rootName)
             auto quoted = readQuoted(data, end);
             if (!quoted || !data.mid(end).trimmed().isEmpty())
                 return std::nullopt;
-            hive.setValue(*section, name, kRegSz, quoted->append('\0'));
+            putValue(*section, name, kRegSz, quoted->append('\0'));
         } else if (data.startsWith("dword:")) {
             const auto n = readHexNumber(data.mid(6).trimmed());
             if (!n)
@@ -308,7 +328,7 @@ std::optional<Hive> Hive::parse(const QByteArray &text, const QString &rootName)
             QByteArray bytes(4, '\0');
             for (int b = 0; b < 4; ++b)
                 bytes[b] = static_cast<char>((*n >> (8 * b)) & 0xff);
-            hive.setValue(*section, name, kRegDword, bytes);
+            putValue(*section, name, kRegDword, bytes);
         } else if (data.startsWith("hex")) {
             std::uint32_t type = kRegBinary;
             qsizetype colon = data.indexOf(':');
@@ -333,7 +353,7 @@ std::optional<Hive> Hive::parse(const QByteArray &text, const QString &rootName)
             const auto bytes = readHexList(list);
             if (!bytes)
                 return std::nullopt;
-            hive.setValue(*section, name, type, *bytes);
+            putValue(*section, name, type, *bytes);
         } else {
             // Deletion entries ("=-") and anything else have no place in a
             // store.
@@ -345,21 +365,30 @@ std::optional<Hive> Hive::parse(const QByteArray &text, const QString &rootName)
     return hive;
 }
 
-QByteArray Hive::serialize() const {
-    QByteArray out(kHeader);
-    out.append("\n\n");
-    const QByteArray root = m_rootName.toUtf8();
-    for (const auto &[folded, key] : m_keys) {
-        if (key.path.isEmpty() && key.values.empty())
-            continue;
-        out.append('[').append(root);
-        for (const QString &name : key.path)
-            out.append('\\').append(name.toUtf8());
-        out.append("]\n");
+// Each key's section, then its subkeys' in the order of their case-folded
+// names, as the registry editor writes them. The root has a section only
+// when it holds values. Recursion is as deep as the key tree, which the
+// depth limit bounds.
+void Hive::appendKey(const Key &key, bool isRoot, QByteArray &section, QByteArray &out) {
+    if (!isRoot || !key.values.empty()) {
+        out.append('[').append(section).append("]\n");
         for (const HiveValue &v : key.values)
             out.append(valueLine(v));
         out.append('\n');
     }
+    for (const auto &[folded, sub] : key.subkeys) {
+        const qsizetype mark = section.size();
+        section.append('\\').append(sub.name.toUtf8());
+        appendKey(sub, false, section, out);
+        section.truncate(mark);
+    }
+}
+
+QByteArray Hive::serialize() const {
+    QByteArray out(kHeader);
+    out.append("\n\n");
+    QByteArray section = m_rootName.toUtf8();
+    appendKey(m_root, true, section, out);
     return out;
 }
 

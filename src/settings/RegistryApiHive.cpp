@@ -81,7 +81,7 @@ RegResult keyBelow(RegKey root, const QByteArray &subKey, OpenKey *result) {
     if (!base)
         return kErrorInvalidHandle;
     const std::optional<QStringList> below = Hive::splitPath(fromAnsi(subKey));
-    if (!below)
+    if (!below || base->path.size() + below->size() > Hive::kMaxKeyDepth)
         return kErrorBadPathname;
     *result = OpenKey{base->rootName, base->path + *below};
     return kErrorSuccess;

@@ -18,7 +18,7 @@ import sys
 import tempfile
 import time
 
-POLL_SECONDS = 15.0
+POLL_SECONDS = 30.0
 MAIN_TITLE = "Kelvane Inc. BMI/THR Calculator v1.0.17"
 
 
@@ -206,6 +206,11 @@ class Session:
                                             check_rc=False).split(),
                        f"window {title!r}", timeout=timeout)
         return out[0]
+
+    def close_window(self, wid):
+        """Asks the window manager to close the window, as its close box does."""
+        r = subprocess.run(["wmctrl", "-i", "-c", wid], env=self.env, capture_output=True, text=True)
+        check(r.returncode == 0, f"wmctrl could not close {wid}: {r.stderr.strip()}")
 
     def window_visible(self, title):
         pattern = "^" + title.replace(".", "\\.").replace("?", "\\?") + "$"

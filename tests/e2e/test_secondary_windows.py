@@ -16,8 +16,7 @@ def close_main_with_exit(s):
 
 
 def close_main_with_close_box(s):
-    s.activate(s.main_window)
-    s.key("alt+F4")
+    s.close_window(s.main_window)
 
 
 def promotional_window(s):
@@ -40,12 +39,46 @@ def scenario_exit_shows_the_promotional_window_and_close_ends_the_program(s):
     equal(s.wait_exit(), 0, "exit status")
 
 
+def scenario_promotional_downloads_hand_over_their_pages(s):
+    s.start_app()
+    close_main_with_exit(s)
+    ad = promotional_window(s)
+    s.activate(ad)
+    p = s.atspi()
+    buttons = [b for b in _all(s.app_root()) if b.getRoleName() == "push button"
+               and b.name == "DOWNLOAD IT!" and b.getState().contains(p.STATE_SHOWING)]
+    equal(len(buttons), 2, "DOWNLOAD IT! buttons")
+    upper, lower = sorted(buttons, key=lambda b: s.center(b)[1])
+    pictures = sorted((i for i in _all(s.app_root()) if i.getRoleName() == "image"
+                       and i.getState().contains(p.STATE_SHOWING)
+                       and i.queryComponent().getExtents(p.DESKTOP_COORDS).height == 160),
+                      key=lambda i: s.center(i)[1])
+    equal(len(pictures), 2, "product pictures")
+    expected = []
+    for control, cid in ((lower, "5"), (upper, "4"), (pictures[0], "4"), (pictures[1], "5")):
+        s.click(control)
+        expected.append(DOWNLOADS + cid)
+        wait_for(lambda: s.urls() == expected, f"the page of cid={cid}")
+    check(s.window_visible(AD_TITLE), "a download closed the promotional window")
+    s.click(s.find(name="CLOSE", role="push button"))
+    equal(s.wait_exit(), 0, "exit status")
+
+
+def _all(root):
+    stack = [root]
+    while stack:
+        acc = stack.pop()
+        if acc is None:
+            continue
+        yield acc
+        stack.extend(acc.getChildAtIndex(i) for i in range(acc.childCount))
+
+
 def scenario_close_boxes_end_the_program_the_same_way(s):
     s.start_app()
     close_main_with_close_box(s)
     ad = promotional_window(s)
-    s.activate(ad)
-    s.key("alt+F4")
+    s.close_window(ad)
     equal(s.wait_exit(), 0, "exit status")
 
 
@@ -63,8 +96,7 @@ def scenario_about_and_description_open_in_front_of_the_main_window(s):
 
     s.click(s.find(name="What is a BMI?", role="push button"))
     describe = s.find_window(DESCRIBE_TITLE)
-    s.activate(describe)
-    s.key("alt+F4")
+    s.close_window(describe)
     wait_for(lambda: not s.window_visible(DESCRIBE_TITLE), "the description window to close")
     check(s.window_visible(MAIN_TITLE), "the main window closed with the description window")
     check(s.app.poll() is None, "the program ended")
@@ -80,5 +112,6 @@ def _shows_label(s, text):
 
 if __name__ == "__main__":
     run([scenario_exit_shows_the_promotional_window_and_close_ends_the_program,
+         scenario_promotional_downloads_hand_over_their_pages,
          scenario_close_boxes_end_the_program_the_same_way,
          scenario_about_and_description_open_in_front_of_the_main_window])

@@ -1,8 +1,12 @@
 // The store's two routines over the hive files of platforms without a
-// registry; fixture hives are written as text.
+// registry; fixture hives are written as text. The cases every back end
+// shares (ModRegistryCases.h) run here against the hive files; what only the
+// text format has follows them.
 #ifndef _WIN32
 
 #include "settings/ModRegistry.h"
+#include "ModRegistryCases.h"
+#include "settings/Hive.h"
 #include "support/HiveFiles.h"
 #include "support/QtPrinters.h"
 #include "support/TempSettings.h"
@@ -46,6 +50,29 @@ struct Box {
     QString title;
 };
 
+// The shared cases' store as a hive file, written as text by the test's own
+// hand: one section per value, every value in the hex(type) form.
+class HiveFileStore : public cases::Store {
+public:
+    explicit HiveFileStore(QString path) : m_path(std::move(path)) {}
+
+    bool reset(const std::vector<cases::StoredValue> &values) override {
+        QFile::remove(m_path);
+        if (values.empty())
+            return !QFileInfo::exists(m_path);
+        QByteArray text = "REGEDIT4\n\n";
+        for (const cases::StoredValue &v : values) {
+            text += QByteArray("[HKEY_LOCAL_MACHINE\\") + v.keyPath + "]\n";
+            text += *v.valueName ? '"' + QByteArray(v.valueName) + '"' : QByteArray("@");
+            text += "=hex(" + QByteArray::number(v.type, 16) + "):" + v.data.toHex(',') + "\n\n";
+        }
+        return writeFile(m_path, text);
+    }
+
+private:
+    QString m_path;
+};
+
 // A fresh store folder and a recorder in place of the error box.
 class ModRegistryTest : public ::testing::Test {
 protected:
@@ -59,35 +86,16 @@ protected:
     QString hivePath() const { return machineHivePath(settings); }
     void writeHive(const QByteArray &text) { ASSERT_TRUE(writeFile(hivePath(), text)); }
 
-    // The raw type and bytes of a value, straight from the registry calls.
-    struct Raw {
-        bool found = false;
-        std::uint32_t type = 0;
-        QByteArray data;
-    };
-    static Raw raw(const QString &keyPath, const QString &valueName) {
-        Raw r;
-        RegKey key = 0;
-        if (regOpenKeyEx(kHKeyLocalMachine, keyPath.toLocal8Bit(), 0, kKeyRead, &key) !=
-            kErrorSuccess)
-            return r;
-        std::uint32_t size = 0;
-        if (regQueryValueEx(key, valueName.toLocal8Bit(), &r.type, nullptr, &size) ==
-            kErrorSuccess) {
-            r.data = QByteArray(static_cast<qsizetype>(size), '\0');
-            r.found = regQueryValueEx(key, valueName.toLocal8Bit(), nullptr, r.data.data(),
-                                      &size) == kErrorSuccess;
+    // Runs shared cases against the hive file; each failure names its case.
+    void runCases(const std::vector<cases::Case> &list) {
+        HiveFileStore store(hivePath());
+        for (const cases::Case &c : list) {
+            SCOPED_TRACE(c.sentence);
+            cases::Check check;
+            c.run(store, check);
+            for (const std::string &failure : check.failures())
+                ADD_FAILURE() << failure;
         }
-        regCloseKey(key);
-        return r;
-    }
-    static bool keyExists(const QString &keyPath) {
-        RegKey key = 0;
-        if (regOpenKeyEx(kHKeyLocalMachine, keyPath.toLocal8Bit(), 0, kKeyRead, &key) !=
-            kErrorSuccess)
-            return false;
-        regCloseKey(key);
-        return true;
     }
 
     bmi::test::TempSettings settings;
@@ -99,104 +107,59 @@ private:
 
 // ---------------------------------------------------------------- reading
 
-struct ReadRow {
+TEST_F(ModRegistryTest, ReadingGivesTheValueByItsTypeOrTheEmptyResult) {
+    runCases(cases::readCases());
+}
+
+// The forms of the text format beyond the hex(type) form the shared cases
+// store with.
+struct HiveTextRow {
     const char *sentence;
-    const char *hiveText; // null: no hive file
-    const char *keyPath;
+    const char *hiveText;
     const char *valueName;
     TaggedValue expected;
 };
 
-TEST_F(ModRegistryTest, ReadingGivesTheValueByItsTypeOrTheEmptyResult) {
-    const std::vector<ReadRow> rows = {
-        {"no hive file at all reads as the empty result",
-         nullptr,
-         "Software\\Kelvane\\BMI",
-         "Units",
-         {}},
-        {"a value that does not exist reads as the empty result",
-         "[HKEY_LOCAL_MACHINE\\Software\\Kelvane\\BMI]\n\"Other\"=\"Metric\"\n",
-         "Software\\Kelvane\\BMI",
-         "Units",
-         {}},
-        {"a key that does not exist reads as the empty result",
-         "[HKEY_LOCAL_MACHINE\\Software\\Kelvane\\BMI]\n\"Units\"=\"Metric\"\n",
-         "Software\\Kelvane\\Other",
-         "Units",
-         {}},
-        {"a text stored as Metric reads as the six letters of Metric",
-         "[HKEY_LOCAL_MACHINE\\Software\\Kelvane\\BMI]\n\"Units\"=\"Metric\"\n",
-         "Software\\Kelvane\\BMI", "Units", QStringLiteral("Metric")},
-        {"a text with a NUL in the middle reads as the text before it",
-         "[HKEY_LOCAL_MACHINE\\Software\\Kelvane\\BMI]\n\"Units\"=hex(1):4d,65,00,78,00\n",
-         "Software\\Kelvane\\BMI", "Units", QStringLiteral("Me")},
-        {"a text of size 0 reads as the empty text, not the empty result",
-         "[HKEY_LOCAL_MACHINE\\Software\\Kelvane\\BMI]\n\"Units\"=hex(1):\n",
-         "Software\\Kelvane\\BMI", "Units", QString()},
-        {"a text stored without its closing NUL reads whole",
-         "[HKEY_LOCAL_MACHINE\\Software\\Kelvane\\BMI]\n\"Units\"=hex(1):41,42\n",
-         "Software\\Kelvane\\BMI", "Units", QStringLiteral("AB")},
-        {"a 32-bit value with all bits set reads as -1",
-         "[HKEY_LOCAL_MACHINE\\Software\\Kelvane\\BMI]\n\"Units\"=dword:ffffffff\n",
-         "Software\\Kelvane\\BMI", "Units", std::int32_t{-1}},
-        {"a 32-bit value reads least significant byte first",
-         "[HKEY_LOCAL_MACHINE\\Software\\Kelvane\\BMI]\n\"Units\"=hex(4):01,02,00,00\n",
-         "Software\\Kelvane\\BMI", "Units", std::int32_t{0x201}},
-        {"a 32-bit value longer than 4 bytes reads as the empty result",
-         "[HKEY_LOCAL_MACHINE\\Software\\Kelvane\\BMI]\n\"Units\"=hex(4):01,00,00,00,00\n",
-         "Software\\Kelvane\\BMI",
-         "Units",
-         {}},
-        {"an expandable text (type 2) reads as the empty result",
-         "[HKEY_LOCAL_MACHINE\\Software\\Kelvane\\BMI]\n\"Units\"=hex(2):4d,00\n",
-         "Software\\Kelvane\\BMI",
-         "Units",
-         {}},
-        {"multiple texts (type 7) read as the empty result",
-         "[HKEY_LOCAL_MACHINE\\Software\\Kelvane\\BMI]\n\"Units\"=hex(7):4d,00,00\n",
-         "Software\\Kelvane\\BMI",
-         "Units",
-         {}},
-        {"bytes read as a byte array",
-         "[HKEY_LOCAL_MACHINE\\Software\\Kelvane\\BMI]\n\"Units\"=hex:00,ff,10\n",
-         "Software\\Kelvane\\BMI", "Units", QByteArray("\x00\xff\x10", 3)},
-        {"bytes of size 0 read as a byte array without elements",
-         "[HKEY_LOCAL_MACHINE\\Software\\Kelvane\\BMI]\n\"Units\"=hex:\n", "Software\\Kelvane\\BMI",
-         "Units", QByteArray()},
-        {"hex lines continued with a backslash read as one list",
-         "[HKEY_LOCAL_MACHINE\\Software\\Kelvane\\BMI]\n\"Units\"=hex:01,02,\\\n  03\n",
-         "Software\\Kelvane\\BMI", "Units", QByteArray("\x01\x02\x03", 3)},
-        {"key and value names match without regard to case",
-         "[HKEY_LOCAL_MACHINE\\SOFTWARE\\kelvane\\bmi]\n\"UNITS\"=\"Metric\"\n",
-         "Software\\Kelvane\\BMI", "Units", QStringLiteral("Metric")},
-        {"escaped quotes and backslashes read as themselves",
-         "[HKEY_LOCAL_MACHINE\\Software\\Kelvane\\BMI]\n\"Units\"=\"a\\\\b\\\"c\"\n",
-         "Software\\Kelvane\\BMI", "Units", QStringLiteral("a\\b\"c")},
-        {"a text beyond ASCII reads as written",
+TEST_F(ModRegistryTest, EachFormOfTheHiveTextReadsAsItsValue) {
+    const std::vector<HiveTextRow> rows = {
+        {"a quoted text reads as its letters",
+         "[HKEY_LOCAL_MACHINE\\Software\\Kelvane\\BMI]\n\"Units\"=\"Metric\"\n", "Units",
+         QStringLiteral("Metric")},
+        {"a quoted text beyond ASCII reads as written",
          "[HKEY_LOCAL_MACHINE\\Software\\Kelvane\\BMI]\n\"Units\"=\"Gr\xc3\xb6\xc3\x9f\x65\"\n",
-         "Software\\Kelvane\\BMI", "Units", QStringLiteral("Gr\u00f6\u00dfe")},
-        {"the value of the empty name is the key's default value, written @",
-         "[HKEY_LOCAL_MACHINE\\Software\\Kelvane\\BMI]\n@=\"x\"\n\"Units\"=\"y\"\n",
-         "Software\\Kelvane\\BMI", "", QStringLiteral("x")},
-        {"a subkey's value is not its parent's",
-         "[HKEY_LOCAL_MACHINE\\Software\\Kelvane\\BMI]\n\"Units\"=\"Metric\"\n\n"
-         "[HKEY_LOCAL_MACHINE\\Software\\Kelvane\\BMI\\Sub]\n\"Units\"=\"Inch\"\n",
-         "Software\\Kelvane\\BMI\\Sub", "Units", QStringLiteral("Inch")},
+         "Units", QStringLiteral("Gr\u00f6\u00dfe")},
+        {"escaped quotes and backslashes read as themselves",
+         "[HKEY_LOCAL_MACHINE\\Software\\Kelvane\\BMI]\n\"Units\"=\"a\\\\b\\\"c\"\n", "Units",
+         QStringLiteral("a\\b\"c")},
+        {"a dword line reads as its number, all bits set as -1",
+         "[HKEY_LOCAL_MACHINE\\Software\\Kelvane\\BMI]\n\"Units\"=dword:ffffffff\n", "Units",
+         std::int32_t{-1}},
+        {"a hex line reads as a byte array",
+         "[HKEY_LOCAL_MACHINE\\Software\\Kelvane\\BMI]\n\"Units\"=hex:00,ff,10\n", "Units",
+         QByteArray("\x00\xff\x10", 3)},
+        {"an empty hex line reads as a byte array without elements",
+         "[HKEY_LOCAL_MACHINE\\Software\\Kelvane\\BMI]\n\"Units\"=hex:\n", "Units", QByteArray()},
+        {"hex lines continued with a backslash read as one list",
+         "[HKEY_LOCAL_MACHINE\\Software\\Kelvane\\BMI]\n\"Units\"=hex:01,02,\\\n  03\n", "Units",
+         QByteArray("\x01\x02\x03", 3)},
+        {"the value of the empty name is written @",
+         "[HKEY_LOCAL_MACHINE\\Software\\Kelvane\\BMI]\n@=\"x\"\n\"Units\"=\"y\"\n", "",
+         QStringLiteral("x")},
         {"comments and spaces around the value are allowed",
          "; written by hand\n[HKEY_LOCAL_MACHINE\\Software\\Kelvane\\BMI]\n"
          "  \"Units\" = \"Metric\"  \n",
-         "Software\\Kelvane\\BMI", "Units", QStringLiteral("Metric")},
+         "Units", QStringLiteral("Metric")},
+        {"a section and a value name in other case name the same value",
+         "[HKEY_LOCAL_MACHINE\\SOFTWARE\\kelvane\\bmi]\n\"UNITS\"=\"Metric\"\n", "Units",
+         QStringLiteral("Metric")},
     };
-    for (const ReadRow &row : rows) {
+    for (const HiveTextRow &row : rows) {
         SCOPED_TRACE(row.sentence);
-        QFile::remove(hivePath());
-        if (row.hiveText)
-            writeHive(hive(row.hiveText));
-        const TaggedValue got = RegistryGetKeyValue(
-            kHKeyLocalMachine, QString::fromUtf8(row.keyPath), QString::fromUtf8(row.valueName));
-        EXPECT_EQ(got, row.expected);
+        writeHive(hive(row.hiveText));
+        EXPECT_EQ(RegistryGetKeyValue(kHKeyLocalMachine, kPath, QString::fromUtf8(row.valueName)),
+                  row.expected);
     }
-    EXPECT_TRUE(boxes.empty()) << "missing and odd values are no errors";
+    EXPECT_TRUE(boxes.empty());
 }
 
 TEST_F(ModRegistryTest, AHandEditedWindowsFileWithCrlfAndBomReads) {
@@ -244,110 +207,12 @@ TEST_F(ModRegistryTest, AnUnknownRootReadsAsEmptyAndWritesNothing) {
 
 // ---------------------------------------------------------------- writing
 
-struct WriteRow {
-    const char *sentence;
-    TaggedValue value;
-    std::int32_t valueType;
-    // What the store then holds; an empty type means no value.
-    std::uint32_t storedType;
-    QByteArray storedData;
-    const char *box; // "" when no box
-};
-
 TEST_F(ModRegistryTest, WritingStoresTheValueByTheRequestedType) {
-    const std::vector<WriteRow> rows = {
-        {"Inch as a text is its 4 letters and a NUL", QStringLiteral("Inch"), 1, kRegSz,
-         QByteArray("Inch\0", 5), ""},
-        {"the empty value as a text is the empty text", TaggedValue(), 1, kRegSz,
-         QByteArray(1, '\0'), ""},
-        {"a number as a text is its usual text", std::int32_t{-12}, 1, kRegSz,
-         QByteArray("-12\0", 4), ""},
-        {"a text beyond ASCII is written in the local 8-bit encoding",
-         QStringLiteral("Gr\u00f6\u00dfe"), 1, kRegSz, QByteArray("Gr\xc3\xb6\xc3\x9f\x65\0", 8),
-         ""},
-        {"a number as type 4 is 4 bytes, least significant first", std::int32_t{0x01020304}, 4,
-         kRegDword, QByteArray("\x04\x03\x02\x01", 4), ""},
-        {"-1 as type 4 sets all 32 bits", std::int32_t{-1}, 4, kRegDword,
-         QByteArray("\xff\xff\xff\xff", 4), ""},
-        {"a number text as type 4 is that number", QStringLiteral(" 12 "), 4, kRegDword,
-         QByteArray("\x0c\0\0\0", 4), ""},
-        {"a decimal text as type 4 is rounded half to even", QStringLiteral("2.5"), 4, kRegDword,
-         QByteArray("\x02\0\0\0", 4), ""},
-        {"the empty value as type 4 is 0", TaggedValue(), 4, kRegDword, QByteArray(4, '\0'), ""},
-        {"a byte array as type 3 is its bytes", QByteArray("\x00\xff\x7f", 3), 3, kRegBinary,
-         QByteArray("\x00\xff\x7f", 3), ""},
-        {"abc as type 4 is a type mismatch and writes nothing",
-         QStringLiteral("abc"),
-         4,
-         0,
-         {},
-         "Error: 13. Type mismatch"},
-        {"a number text beyond 32 bits as type 4 is an overflow",
-         QStringLiteral("99999999999"),
-         4,
-         0,
-         {},
-         "Error: 6. Overflow"},
-        {"a byte array as type 4 is a type mismatch",
-         QByteArray("\x01", 1),
-         4,
-         0,
-         {},
-         "Error: 13. Type mismatch"},
-        {"a text as type 3 is a type mismatch",
-         QStringLiteral("abc"),
-         3,
-         0,
-         {},
-         "Error: 13. Type mismatch"},
-        {"a byte array without elements as type 3 has no upper bound",
-         QByteArray(),
-         3,
-         0,
-         {},
-         "Error: 9. Subscript out of range"},
-        {"a byte array as a text is a type mismatch",
-         QByteArray("ab", 2),
-         1,
-         0,
-         {},
-         "Error: 13. Type mismatch"},
-        {"type 2 writes nothing and says nothing", QStringLiteral("Inch"), 2, 0, {}, ""},
-        {"type 0 writes nothing and says nothing", QStringLiteral("Inch"), 0, 0, {}, ""},
-    };
-    for (const WriteRow &row : rows) {
-        SCOPED_TRACE(row.sentence);
-        QFile::remove(hivePath());
-        boxes.clear();
-        RegistrySetKeyValue(kHKeyLocalMachine, kPath, kUnits, row.value, row.valueType);
-
-        EXPECT_TRUE(keyExists(kPath)) << "the key is created before the value is converted";
-        const Raw stored = raw(kPath, kUnits);
-        EXPECT_EQ(stored.found, row.storedType != 0);
-        if (row.storedType != 0) {
-            EXPECT_EQ(stored.type, row.storedType);
-            EXPECT_EQ(stored.data.toHex(' '), row.storedData.toHex(' '));
-        }
-        if (*row.box) {
-            ASSERT_EQ(boxes.size(), 1u);
-            EXPECT_EQ(boxes[0].text, QString::fromUtf8(row.box));
-            EXPECT_EQ(boxes[0].title, QStringLiteral("RegistrySetKeyValue"));
-        } else {
-            EXPECT_TRUE(boxes.empty());
-        }
-    }
+    runCases(cases::writeCases());
 }
 
 TEST_F(ModRegistryTest, WhatIsWrittenReadsBackAsTheSameValue) {
-    const TaggedValue values[] = {QStringLiteral("Metric"), QString(), std::int32_t{-7},
-                                  QByteArray("\x00\x01", 2)};
-    const std::int32_t types[] = {1, 1, 4, 3};
-    for (int i = 0; i < 4; ++i) {
-        RegistrySetKeyValue(kHKeyLocalMachine, kPath, kUnits, values[i], types[i]);
-        const TaggedValue back = RegistryGetKeyValue(kHKeyLocalMachine, kPath, kUnits);
-        EXPECT_EQ(back.index(), values[i].index()) << i;
-        EXPECT_EQ(back, values[i]) << i;
-    }
+    runCases(cases::roundTripCases());
 }
 
 TEST_F(ModRegistryTest, TheHiveIsTheRegistrysOwnExportText) {
@@ -460,6 +325,30 @@ TEST_F(ModRegistryTest, NamesTheFileCannotHoldAreRefusedWithoutHarm) {
     EXPECT_TRUE(boxes.empty());
 }
 
+TEST_F(ModRegistryTest, NoKeyGoesDeeperThanThePlatformAllowsNotEvenBelowAnOpenKey) {
+    QStringList levels;
+    for (int i = 0; i < Hive::kMaxKeyDepth; ++i)
+        levels << QStringLiteral("a");
+    RegKey deepest = 0;
+    ASSERT_EQ(regCreateKeyEx(kHKeyLocalMachine, levels.join(QLatin1Char('\\')).toLocal8Bit(), 0,
+                             kKeyReadWrite, &deepest, nullptr),
+              kErrorSuccess);
+    RegKey below = 0;
+    EXPECT_EQ(regCreateKeyEx(deepest, "b", 0, kKeyReadWrite, &below, nullptr), kErrorBadPathname);
+    EXPECT_EQ(regOpenKeyEx(deepest, "b", 0, kKeyRead, &below), kErrorBadPathname);
+    EXPECT_EQ(below, 0u);
+    levels << QStringLiteral("b");
+    EXPECT_EQ(regCreateKeyEx(kHKeyLocalMachine, levels.join(QLatin1Char('\\')).toLocal8Bit(), 0,
+                             kKeyReadWrite, &below, nullptr),
+              kErrorBadPathname);
+    EXPECT_EQ(regCreateKeyEx(kHKeyLocalMachine, "Software\\" + QByteArray(256, 'n'), 0,
+                             kKeyReadWrite, &below, nullptr),
+              kErrorBadPathname);
+    regCloseKey(deepest);
+    EXPECT_TRUE(Hive::parse(readFile(hivePath()), QStringLiteral("HKEY_LOCAL_MACHINE")))
+        << "the store's own file stays readable";
+}
+
 TEST_F(ModRegistryTest, AStoreThatCannotBeMadeFailsSilently) {
     // A file where the store's folder should be: nothing can be created.
     ASSERT_TRUE(writeFile(storeFolder(settings), "in the way"));
@@ -471,87 +360,10 @@ TEST_F(ModRegistryTest, AStoreThatCannotBeMadeFailsSilently) {
 
 // ------------------------------------------------- the registry calls alone
 
-// Odd data a hand or another program may store: each kind goes through the
-// file and comes back byte for byte.
-TEST_F(ModRegistryTest, EveryTypeAndByteSurvivesTheTextFormat) {
-    struct Row {
-        const char *sentence;
-        std::uint32_t type;
-        QByteArray data;
-    };
-    QByteArray all256;
-    for (int i = 0; i < 256; ++i)
-        all256.append(static_cast<char>(i));
-    const Row rows[] = {
-        {"a text with quotes and backslashes", kRegSz, QByteArray("say \"C:\\\"\0", 11)},
-        {"a text with a line break", kRegSz, QByteArray("a\nb\0", 4)},
-        {"a text with two NULs", kRegSz, QByteArray("a\0\0", 3)},
-        {"a text that is no UTF-8", kRegSz, QByteArray("\xff\xfe\0", 3)},
-        {"a text without its NUL", kRegSz, QByteArray("ab", 2)},
-        {"a text of size 0", kRegSz, QByteArray()},
-        {"every byte value, over many wrapped lines", kRegBinary, all256},
-        {"a 32-bit value of 3 bytes", kRegDword, QByteArray("\x01\x02\x03", 3)},
-        {"an expandable text", kRegExpandSz, QByteArray("%PATH%\0", 7)},
-        {"a type code of the full 32 bits", 0xfedcba98u, QByteArray("\x01", 1)},
-    };
-    RegKey key = 0;
-    ASSERT_EQ(regCreateKeyEx(kHKeyLocalMachine, "Software\\Kelvane\\BMI", 0, kKeyReadWrite, &key,
-                             nullptr),
-              kErrorSuccess);
-    for (const Row &row : rows) {
-        SCOPED_TRACE(row.sentence);
-        ASSERT_EQ(regSetValueEx(key, "Odd", row.type, row.data.constData(),
-                                static_cast<std::uint32_t>(row.data.size())),
-                  kErrorSuccess);
-        const Raw back = raw(kPath, QStringLiteral("Odd"));
-        EXPECT_TRUE(back.found);
-        EXPECT_EQ(back.type, row.type);
-        EXPECT_EQ(back.data.toHex(' '), row.data.toHex(' '));
-    }
-    regCloseKey(key);
-}
-
-TEST_F(ModRegistryTest, TheCallsKeepThePlatformsResultCodes) {
-    writeHive(hive("[HKEY_LOCAL_MACHINE\\Software\\Kelvane\\BMI]\n\"Units\"=\"Metric\"\n"));
-    RegKey key = 0;
-    EXPECT_EQ(regOpenKeyEx(kHKeyLocalMachine, "Software\\Missing", 0, kKeyRead, &key),
-              kErrorFileNotFound);
-    EXPECT_EQ(key, 0u);
-    EXPECT_EQ(regOpenKeyEx(0x1234, "Software", 0, kKeyRead, &key), kErrorInvalidHandle);
-    ASSERT_EQ(regOpenKeyEx(kHKeyLocalMachine, "Software\\Kelvane", 0, kKeyRead, &key),
-              kErrorSuccess);
-    // A path below an open key.
-    RegKey bmiKey = 0;
-    ASSERT_EQ(regOpenKeyEx(key, "BMI", 0, kKeyRead, &bmiKey), kErrorSuccess);
-
-    std::uint32_t type = 0;
-    std::uint32_t size = 0;
-    EXPECT_EQ(regQueryValueEx(bmiKey, "Units", &type, nullptr, &size), kErrorSuccess);
-    EXPECT_EQ(type, kRegSz);
-    EXPECT_EQ(size, 7u);
-    char small[3] = {'x', 'x', 'x'};
-    size = sizeof small;
-    EXPECT_EQ(regQueryValueEx(bmiKey, "Units", nullptr, small, &size), kErrorMoreData);
-    EXPECT_EQ(size, 7u);
-    EXPECT_EQ(small[0], 'x') << "nothing is copied into a buffer that is too small";
-    EXPECT_EQ(regQueryValueEx(bmiKey, "Missing", &type, nullptr, &size), kErrorFileNotFound);
-
-    std::uint32_t disposition = 0;
-    RegKey created = 0;
-    EXPECT_EQ(regCreateKeyEx(key, "BMI", 0, kKeyReadWrite, &created, &disposition), kErrorSuccess);
-    EXPECT_EQ(disposition, kRegOpenedExistingKey);
-    regCloseKey(created);
-    EXPECT_EQ(regCreateKeyEx(key, "New\\Deeper", 0, kKeyReadWrite, &created, &disposition),
-              kErrorSuccess);
-    EXPECT_EQ(disposition, kRegCreatedNewKey);
-    EXPECT_TRUE(keyExists(QStringLiteral("Software\\Kelvane\\New")));
-
-    EXPECT_EQ(regSetValueEx(0, "Units", kRegSz, "x", 2), kErrorInvalidHandle);
-    EXPECT_EQ(regCloseKey(created), kErrorSuccess);
-    EXPECT_EQ(regCloseKey(created), kErrorInvalidHandle) << "a handle closes once";
-    EXPECT_EQ(regQueryValueEx(created, "Units", &type, nullptr, &size), kErrorInvalidHandle);
-    regCloseKey(bmiKey);
-    regCloseKey(key);
+// Odd data of every type survives the text format, and the calls give the
+// platform's result codes.
+TEST_F(ModRegistryTest, TheRegistryCallsKeepEveryByteAndThePlatformsResultCodes) {
+    runCases(cases::callCases());
 }
 
 } // namespace

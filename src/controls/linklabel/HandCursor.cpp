@@ -53,6 +53,8 @@ QBitmap plane(char wanted1, char wanted2) {
     image.setColor(1, qRgb(0, 0, 0));
     for (int y = 0; y < kHandCursorSize; ++y) {
         for (int x = 0; x < kHandCursorSize; ++x) {
+            // cppcheck takes the row for a pointer: a character of a row is read here.
+            // cppcheck-suppress AssignmentAddressToInteger
             const char c = kHandCursorRows[static_cast<std::size_t>(y)][x];
             image.setPixel(x, y, c == wanted1 || c == wanted2 ? 1 : 0);
         }

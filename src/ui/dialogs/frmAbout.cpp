@@ -33,6 +33,8 @@ const QString kAdvertisement = QStringLiteral(
 
 frmAbout::frmAbout(QWidget *parent)
     : SecondaryWindow(parent, "frmAbout", {7425, 6180}, Border::DialogFrameNoTitle) {
+    // No caption bar to read, but screen readers still need a name.
+    setAccessibleName(QStringLiteral("About Kelvane Inc. BMI/THR Calculator"));
     buildControls();
     formLoad();
 }

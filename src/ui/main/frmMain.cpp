@@ -1,9 +1,10 @@
 #include "ui/main/frmMain.h"
 
 #include "calc/Calculator.h"
+#include "calc/HealthContext.h"
 #include "calc/InputRules.h"
-#include "controls/linklabel/KLinkLabel.h"
 #include "controls/button/KDWButton.h"
+#include "controls/linklabel/KLinkLabel.h"
 #include "external/tooltip/TipServerCtl.h"
 #include "platform/OleColor.h"
 #include "platform/PropertyBag.h"
@@ -388,28 +389,34 @@ void frmMain::ClearBmiBoxes() {
     m_txtWeight->setText(QString());
     m_txtHeight->setText(QString());
     m_LblResult->setText(QString());
+    m_LblResult->setToolTip(QString());
 }
 
 void frmMain::cmdCalcClick() {
     const auto units =
         m_optMetric->isChecked() ? bmi::calc::Units::Metric : bmi::calc::Units::Imperial;
-    const auto result = bmi::calc::calculateBmi(m_txtWeight->text().toStdString(),
-                                                m_txtHeight->text().toStdString(), units,
-                                                QLocale().decimalPoint().toStdString());
+    const std::string height = m_txtHeight->text().toStdString();
+    const std::string separator = QLocale().decimalPoint().toStdString();
+    const auto result =
+        bmi::calc::calculateBmi(m_txtWeight->text().toStdString(), height, units, separator);
     if (!result.ok()) {
         showCalculatorError(this, result.failure);
         return;
     }
     m_LblResult->setText(QString::fromStdString(result.caption));
+    m_LblResult->setToolTip(
+        QString::fromStdString(bmi::calc::bmiContext(result, height, units, separator)));
 }
 
 void frmMain::cmdThrClick() {
-    const auto result = bmi::calc::calculateThr(m_txtAge->text().toStdString());
+    const std::string age = m_txtAge->text().toStdString();
+    const auto result = bmi::calc::calculateThr(age);
     if (!result.ok()) {
         showCalculatorError(this, result.failure);
         return;
     }
     m_LblTHR->setText(QString::fromStdString(result.caption));
+    m_LblTHR->setToolTip(QString::fromStdString(bmi::calc::thrContext(age)));
 }
 
 void frmMain::KDWButton2Click() {

@@ -1,0 +1,91 @@
+// The settings store's shared cases (ModRegistryCases.h) against the real
+// Windows registry: ModRegistry over RegistryApiWin, calling the ANSI
+// registry functions on HKEY_LOCAL_MACHINE. Cross-built with mingw-w64 and
+// run under Wine in a prefix of its own by scripts/windows-tests.sh; a plain
+// console program, as there is no GoogleTest for mingw-w64. Prints each
+// failed case with what it found, then "N passed, N failed"; exits 0 only
+// when every case passed.
+#ifdef _WIN32
+
+#include "ModRegistryCases.h"
+
+#ifndef WIN32_LEAN_AND_MEAN
+#define WIN32_LEAN_AND_MEAN
+#endif
+#ifndef NOMINMAX
+#define NOMINMAX
+#endif
+#include <windows.h>
+
+#include <cstdio>
+#include <string>
+#include <vector>
+
+namespace cases = bmi::settings::cases;
+
+namespace {
+
+// The registry through the platform's own functions, never through the
+// code under test.
+class RegistryStore : public cases::Store {
+public:
+    bool reset(const std::vector<cases::StoredValue> &values) override {
+        const LSTATUS rc = RegDeleteTreeA(HKEY_LOCAL_MACHINE, cases::kCaseArea);
+        if (rc != ERROR_SUCCESS && rc != ERROR_FILE_NOT_FOUND)
+            return false;
+        for (const cases::StoredValue &v : values) {
+            HKEY key = nullptr;
+            if (RegCreateKeyExA(HKEY_LOCAL_MACHINE, v.keyPath, 0, nullptr, 0, KEY_WRITE, nullptr,
+                                &key, nullptr) != ERROR_SUCCESS)
+                return false;
+            const LSTATUS set = RegSetValueExA(key, v.valueName, 0, v.type,
+                                               reinterpret_cast<const BYTE *>(v.data.constData()),
+                                               static_cast<DWORD>(v.data.size()));
+            RegCloseKey(key);
+            if (set != ERROR_SUCCESS)
+                return false;
+        }
+        return true;
+    }
+};
+
+} // namespace
+
+int main() {
+    // The cases' texts beyond ASCII are given in this code page; Wine takes
+    // it from the locale it is started in.
+    if (GetACP() != 1252) {
+        std::printf("the ANSI code page is %u, the cases need 1252 (start Wine with "
+                    "LC_ALL=C.UTF-8)\n",
+                    GetACP());
+        return 2;
+    }
+
+    RegistryStore store;
+    int passed = 0;
+    int failed = 0;
+    const std::vector<std::vector<cases::Case>> groups = {
+        cases::readCases(), cases::writeCases(), cases::roundTripCases(), cases::callCases()};
+    for (const std::vector<cases::Case> &group : groups) {
+        for (const cases::Case &c : group) {
+            cases::Check check;
+            c.run(store, check);
+            if (check.failures().empty()) {
+                ++passed;
+                continue;
+            }
+            ++failed;
+            std::printf("FAILED: %s\n", c.sentence.c_str());
+            for (const std::string &failure : check.failures())
+                std::printf("    %s\n", failure.c_str());
+        }
+    }
+    if (!store.reset({})) {
+        std::printf("FAILED: the cases' keys could not be removed afterwards\n");
+        ++failed;
+    }
+    std::printf("%d passed, %d failed\n", passed, failed);
+    return failed == 0 && passed > 0 ? 0 : 1;
+}
+
+#endif // _WIN32

@@ -1,0 +1,83 @@
+#include "support/Recorders.h"
+#include "support/TempSettings.h"
+#include "support/Wait.h"
+#include "ui/main/frmMain.h"
+
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+namespace {
+
+// The result labels' tool tips say what a result means; a failed calculation
+// leaves them as they were, like the captions, and "Clear" empties the BMI's.
+class HealthContextTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        window = std::make_unique<frmMain>();
+        window->show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
+    }
+    template <typename T> T *child(const char *name) {
+        return window->findChild<T *>(QLatin1String(name));
+    }
+    void enter(const char *box, const char *text) {
+        child<QLineEdit>(box)->setText(QString::fromLatin1(text));
+    }
+    void click(const char *button) {
+        auto *b = child<QPushButton>(button);
+        BMI_ASSERT_SOON(b->isEnabled());
+        QTest::mouseClick(b, Qt::LeftButton);
+    }
+
+    bmi::test::TempSettings settings;
+    bmi::test::SeamRecorder seams;
+    std::unique_ptr<frmMain> window;
+};
+
+TEST_F(HealthContextTest, BmiTipNamesTheCategoryAndTheHealthyRangeInTheBoxUnits) {
+    QTest::mouseClick(child<QRadioButton>("optMetric"), Qt::LeftButton);
+    enter("txtWeight", "70");
+    enter("txtHeight", "175");
+    click("cmdCalc");
+    auto *result = child<QLabel>("LblResult");
+    EXPECT_EQ(result->text(), QStringLiteral("Your BMI: 22.9"));
+    EXPECT_TRUE(result->toolTip().startsWith(
+        QStringLiteral("Healthy weight\nHealthy weight for this height: 56.6 to 76.4 kilograms\n")))
+        << result->toolTip().toStdString();
+    EXPECT_TRUE(result->toolTip().contains(QStringLiteral("children and teens")));
+
+    const QString before = result->toolTip();
+    enter("txtHeight", "0");
+    click("cmdCalc");
+    ASSERT_EQ(seams.boxes.size(), 1u);
+    EXPECT_EQ(result->toolTip(), before);
+
+    QTest::mouseClick(child<QPushButton>("KDWButton1"), Qt::LeftButton);
+    EXPECT_EQ(result->text(), QString());
+    EXPECT_EQ(result->toolTip(), QString());
+}
+
+TEST_F(HealthContextTest, ThrTipGivesTheZoneOrNothingWithoutAMaximum) {
+    auto *result = child<QLabel>("LblTHR");
+    enter("txtAge", "30");
+    click("cmdTHR");
+    EXPECT_EQ(result->text(), QStringLiteral("Your THR: 142"));
+    EXPECT_EQ(result->toolTip(), QStringLiteral("Target zone: 95 to 162 beats per minute (50 % to "
+                                                "85 % of a maximum heart rate of 190)"));
+    enter("txtAge", "abc");
+    click("cmdTHR");
+    EXPECT_EQ(result->toolTip().left(12), QStringLiteral("Target zone:"));
+    enter("txtAge", "230");
+    click("cmdTHR");
+    EXPECT_EQ(result->text(), QStringLiteral("Your THR: -8"));
+    EXPECT_EQ(result->toolTip(), QString());
+}
+
+} // namespace
