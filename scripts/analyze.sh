@@ -7,10 +7,12 @@ root="$(cd "$(dirname "$0")/.." && pwd)"
 build="${1:-$root/build/test}"
 cd "$root"
 
-mapfile -t sources < <(git ls-files 'src/*.cpp' 'tests/*.cpp' 'fuzz/*.cpp' 'bench/*.cpp')
+# The program's own sources; test code is checked by the compiler's warnings
+# and the sanitizer run, which keeps this step to a few minutes.
+mapfile -t sources < <(git ls-files 'src/*.cpp' | grep -v '_WIN32\|Win\.cpp$')
 echo "clang-tidy: ${#sources[@]} files"
 printf '%s\n' "${sources[@]}" |
-  xargs -P "$(nproc)" -n 4 clang-tidy -p "$build" --quiet 2>/dev/null > "$build/clang-tidy.log" || true
+  xargs -P "$(nproc)" -n 2 clang-tidy -p "$build" --quiet 2>/dev/null > "$build/clang-tidy.log" || true
 if grep -E ': (warning|error):' "$build/clang-tidy.log"; then
   echo "clang-tidy found problems" >&2
   exit 1

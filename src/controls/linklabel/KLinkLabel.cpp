@@ -100,7 +100,7 @@ AmbientProperties KLinkLabel::ambientOf(const QWidget *container, const QString 
     AmbientProperties ambient;
     ambient.displayName = instanceName;
     if (container) {
-        const QFont f = container->font();
+        const QFont &f = container->font();
         auto font = std::make_shared<StdFont>();
         font->name = f.family();
         font->size = f.pointSizeF() > 0 ? f.pointSizeF() : 8.25;

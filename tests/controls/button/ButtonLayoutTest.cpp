@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include <optional>
 
 using namespace bmi::controls;
@@ -34,7 +36,8 @@ TEST(ButtonLayout, GeometryComesFromTheSizeInTwips) {
 
 // HIMETRIC sizes of pictures w x h pixels at 96 dots per inch.
 QSize himetric(int w, int h) {
-    return {static_cast<int>(w * 2540.0 / 96 + 0.5), static_cast<int>(h * 2540.0 / 96 + 0.5)};
+    return {static_cast<int>(std::lround(w * 2540.0 / 96)),
+            static_cast<int>(std::lround(h * 2540.0 / 96))};
 }
 
 struct Placement {
