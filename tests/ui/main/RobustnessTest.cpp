@@ -176,6 +176,8 @@ struct Step {
 class RandomInput {
 public:
     RandomInput(frmMain &window, std::uint32_t seed) : m_window(window), m_random(seed) {
+        // The unit options twice, so units switch often. "Exit" is left out:
+        // it ends the program, and there is nothing to test after that.
         const char *targets[] = {
             "txtWeight",   "txtHeight", "txtAge",    "cmdCalc",   "cmdTHR",     "KDWButton1",
             "optInch",     "optMetric", "optInch",   "optMetric", "KDWButton2", "KLinkLabel1",
@@ -313,7 +315,7 @@ private:
 // About and description windows they open are closed at once.
 TEST_F(RobustnessTest, RandomInputKeepsTheWindowConsistent) {
     constexpr std::uint32_t kSeed = 20240617;
-    constexpr int kSteps = 4000;
+    constexpr int kSteps = 5000;
     const QRegularExpression bmiCaption(QStringLiteral(R"(^Your BMI: -?\d+(\.\d)?$)"));
     const QRegularExpression thrCaption(QStringLiteral(R"(^Your THR: -?\d+$)"));
     const QRegularExpression weightText(QStringLiteral(R"(^[0-9.]*$)"));
