@@ -128,13 +128,22 @@ void fillRect(RasterDc &dc, const PixelRect &rect, QRgb color) {
     const int top = std::max(rect.top, 0);
     const int right = std::min(rect.right, image.width());
     const int bottom = std::min(rect.bottom, image.height());
-    for (int y = top; y < bottom; ++y)
-        for (int x = left; x < right; ++x) {
-            if (dc.isMono())
-                image.setPixel(x, y, sameColor(color, image.color(1)) ? 1 : 0);
-            else
-                reinterpret_cast<QRgb *>(image.scanLine(y))[x] = color | kOpaque;
-        }
+    if (left >= right || top >= bottom)
+        return;
+    if (dc.isMono()) {
+        const uint bit = sameColor(color, image.color(1)) ? 1 : 0;
+        for (int y = top; y < bottom; ++y)
+            for (int x = left; x < right; ++x)
+                image.setPixel(x, y, bit);
+        return;
+    }
+    // Rows found from the first: scanLine checks for sharing on every call.
+    uchar *const bits = image.bits();
+    const qsizetype stride = image.bytesPerLine();
+    for (int y = top; y < bottom; ++y) {
+        auto *line = reinterpret_cast<QRgb *>(bits + y * stride);
+        std::fill(line + left, line + right, color | kOpaque);
+    }
 }
 
 void CopyRectMasked(RasterDc &target, int x, int y, int width, int height, const RasterDc &source,
