@@ -14,6 +14,8 @@ packages=(
   xvfb xauth openbox trayer xdotool dbus dbus-x11 at-spi2-core python3-pyatspi python3-gi
   # artwork
   imagemagick
+  # benchmarks (bench/run.sh): instruction counts and peak memory
+  valgrind time
 )
 
 missing=()
