@@ -110,10 +110,14 @@ public:
             m_width = source.width();
         }
     }
-    bool inside(int i) const { return m_pixels && m_sx + i >= 0 && m_sx + i < m_width; }
+    // The block columns [firstInside, endInside) of a block of the given
+    // width lie inside the source (none when the row is outside it).
+    int firstInside(int width) const { return m_pixels ? std::clamp(-m_sx, 0, width) : width; }
+    int endInside(int width) const {
+        return m_pixels ? std::clamp(m_width - m_sx, firstInside(width), width) : width;
+    }
     // The pixel as stored; only for a column inside the source.
     QRgb raw(int i) const { return m_pixels[m_sx + i]; }
-    QRgb operator[](int i) const { return inside(i) ? raw(i) | kOpaque : kBlack; }
     // The stored pixels of block columns from i on.
     const QRgb *from(int i) const { return m_pixels + (m_sx + i); }
 
@@ -163,28 +167,36 @@ struct BlockPlan {
     }
 };
 
-void appendRun(std::vector<Run> &runs, std::size_t rowStart, int i, RunKind kind) {
-    if (runs.size() > rowStart && runs.back().kind == kind && runs.back().to == i)
-        ++runs.back().to;
-    else
-        runs.push_back({i, i + 1, kind});
+// Appends one row's kinds as runs of equal kinds.
+void appendRuns(std::vector<Run> &runs, const std::vector<RunKind> &kinds) {
+    const int n = static_cast<int>(kinds.size());
+    for (int i = 0; i < n;) {
+        const RunKind kind = kinds[static_cast<std::size_t>(i)];
+        int end = i + 1;
+        while (end < n && kinds[static_cast<std::size_t>(end)] == kind)
+            ++end;
+        runs.push_back({i, end, kind});
+        i = end;
+    }
 }
 
 void buildMaskedPlan(BlockPlan &plan, const QImage &source) {
+    const QRgb mask = plan.mask;
+    // Outside the source the block is black, so black is what the mask
+    // colour is compared with there.
+    const RunKind outside = sameColor(kBlack, mask) ? RunKind::Keep : RunKind::Black;
+    std::vector<RunKind> kinds(static_cast<std::size_t>(plan.width));
     for (int j = 0; j < plan.height; ++j) {
-        const std::size_t first = plan.runs.size();
-        plan.rowStart.push_back(first);
+        plan.rowStart.push_back(plan.runs.size());
         const SourceRow in(source, plan.sx, plan.sy, j);
-        for (int i = 0; i < plan.width; ++i) {
-            RunKind kind;
-            if (sameColor(in[i], plan.mask))
-                kind = RunKind::Keep;
-            else if (!in.inside(i))
-                kind = RunKind::Black;
-            else
-                kind = (in.raw(i) & kOpaque) == kOpaque ? RunKind::Source : RunKind::SourceOpaque;
-            appendRun(plan.runs, first, i, kind);
+        std::fill(kinds.begin(), kinds.end(), outside);
+        for (int i = in.firstInside(plan.width); i < in.endInside(plan.width); ++i) {
+            const QRgb p = in.raw(i);
+            kinds[static_cast<std::size_t>(i)] = sameColor(p, mask)         ? RunKind::Keep
+                                                 : (p & kOpaque) == kOpaque ? RunKind::Source
+                                                                            : RunKind::SourceOpaque;
         }
+        appendRuns(plan.runs, kinds);
     }
     plan.rowStart.push_back(plan.runs.size());
 }
@@ -193,22 +205,23 @@ void buildEmbossedPlan(BlockPlan &plan, const QImage &source) {
     // Mask-coloured pixels arrive as white, so they are never dark.
     const QRgb mask = plan.mask;
     auto dark = [mask](QRgb p) { return !sameColor(p, mask) && landsOnBlack(p); };
+    const unsigned char outside = dark(kBlack) ? 1 : 0;
     // Dark flags of the row above and of this one, with one column of
     // margin on the left for the highlight's shift.
     std::vector<unsigned char> above(static_cast<std::size_t>(plan.width) + 1, 0);
     std::vector<unsigned char> here(above.size(), 0);
+    std::vector<RunKind> kinds(static_cast<std::size_t>(plan.width));
     for (int j = 0; j < plan.height; ++j) {
-        const std::size_t first = plan.runs.size();
-        plan.rowStart.push_back(first);
+        plan.rowStart.push_back(plan.runs.size());
         const SourceRow in(source, plan.sx, plan.sy, j);
-        for (int i = 0; i < plan.width; ++i) {
-            const std::size_t k = static_cast<std::size_t>(i) + 1;
-            here[k] = dark(in[i]) ? 1 : 0;
-            const RunKind kind = here[k]        ? RunKind::Shadow
-                                 : above[k - 1] ? RunKind::Highlight
-                                                : RunKind::Keep;
-            appendRun(plan.runs, first, i, kind);
-        }
+        std::fill(here.begin() + 1, here.end(), outside);
+        for (int i = in.firstInside(plan.width); i < in.endInside(plan.width); ++i)
+            here[static_cast<std::size_t>(i) + 1] = dark(in.raw(i) | kOpaque) ? 1 : 0;
+        for (std::size_t k = 1; k < here.size(); ++k)
+            kinds[k - 1] = here[k]        ? RunKind::Shadow
+                           : above[k - 1] ? RunKind::Highlight
+                                          : RunKind::Keep;
+        appendRuns(plan.runs, kinds);
         std::swap(above, here);
     }
     plan.rowStart.push_back(plan.runs.size());
