@@ -20,6 +20,8 @@ packages=(
   dpkg-dev file desktop-file-utils appstream
   # the Windows registry back end's test: cross compiler, and Wine to run it
   g++-mingw-w64-x86-64 wine64
+  # benchmarks (bench/run.sh): instruction counts and peak memory
+  valgrind time
 )
 
 missing=()

@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
+#include <iterator>
 #include <map>
 #include <string>
 #include <vector>
@@ -240,6 +242,73 @@ TEST(CopyRectEmbossed, OffsetBlockIsClippedToItsRectangle) {
     CopyRectEmbossed(t, 0, 0, 3, 3, s, 1, 1, kRed, hi, sh);
     EXPECT_EQ(gridOf(target, merged(kTargetLegend, {{'H', hi}, {'S', sh}})),
               (Grid{"SbSd", "eHgh", "ijSl", "mnop"}));
+}
+
+// Colour images are copied pixel by pixel where they land; a two-colour DIB
+// section with the same pixels still goes through the chain of block
+// transfers. Both must draw the same, for blocks that reach outside the
+// source or the target on any side, for every kind of mask colour, and again
+// after the source has changed.
+TEST(PictureCopies, ColourSourcesDrawWhatTheChainOfBlockTransfersDraws) {
+    const QRgb colours[] = {0xFF000000u,         0xFFFFFFFFu,       kRed,
+                            qRgb(127, 127, 128), // dark, just
+                            qRgb(128, 127, 128), // light, just
+                            qRgb(20, 140, 60),   qRgb(240, 190, 60)};
+    constexpr int kColours = static_cast<int>(std::size(colours));
+    std::uint32_t seed = 12345;
+    auto next = [&seed](int n) {
+        seed = seed * 1103515245u + 12345u;
+        return static_cast<int>((seed >> 16) % static_cast<std::uint32_t>(n));
+    };
+    for (int round = 0; round < 400; ++round) {
+        const QRgb c0 = colours[next(kColours)], c1 = colours[next(kColours)];
+        const QRgb mask = next(3) == 0 ? colours[next(kColours)] : (next(2) ? c0 : c1);
+        const QRgb highlight = colours[next(kColours)], shadow = colours[next(kColours)];
+        const int sw = 1 + next(6), sh = 1 + next(6), tw = 1 + next(7), th = 1 + next(7);
+        const int w = 1 + next(8), h = 1 + next(8);
+        const int x = next(tw + 4) - 3, y = next(th + 4) - 3;
+        const int sx = next(sw + 4) - 3, sy = next(sh + 4) - 3;
+
+        RasterDc dib = RasterDc::monoDibSection(sw, sh, c0, c1);
+        QImage colour(sw, sh, QImage::Format_RGB32);
+        for (int j = 0; j < sh; ++j)
+            for (int i = 0; i < sw; ++i) {
+                const int bit = next(2);
+                dib.image().setPixel(i, j, static_cast<uint>(bit));
+                colour.setPixel(i, j, bit ? c1 : c0);
+            }
+        QImage background(tw, th, QImage::Format_RGB32);
+        for (int j = 0; j < th; ++j)
+            for (int i = 0; i < tw; ++i)
+                background.setPixel(i, j, qRgb(next(256), next(256), next(256)));
+        RasterDc direct = RasterDc::lend(colour);
+
+        // Drawn twice: the second time after one source pixel changed, so
+        // nothing found for the old pixels may be used again.
+        for (int pass = 0; pass < 2; ++pass) {
+            if (pass == 1) {
+                const int i = next(sw), j = next(sh), bit = 1 - dib.image().pixelIndex(i, j);
+                dib.image().setPixel(i, j, static_cast<uint>(bit));
+                colour.setPixel(i, j, bit ? c1 : c0);
+            }
+            const std::string what =
+                "round " + std::to_string(round) + " pass " + std::to_string(pass);
+            for (bool embossed : {false, true}) {
+                QImage viaChain = background.copy(), viaDirect = background.copy();
+                RasterDc chainTarget = RasterDc::lend(viaChain);
+                RasterDc directTarget = RasterDc::lend(viaDirect);
+                if (embossed) {
+                    CopyRectEmbossed(chainTarget, x, y, w, h, dib, sx, sy, mask, highlight, shadow);
+                    CopyRectEmbossed(directTarget, x, y, w, h, direct, sx, sy, mask, highlight,
+                                     shadow);
+                } else {
+                    CopyRectMasked(chainTarget, x, y, w, h, dib, sx, sy, mask);
+                    CopyRectMasked(directTarget, x, y, w, h, direct, sx, sy, mask);
+                }
+                ASSERT_EQ(viaDirect, viaChain) << what << (embossed ? " embossed" : " masked");
+            }
+        }
+    }
 }
 
 TEST(IsDarkColor, SplitsAtTheMiddleBetweenBlackAndWhite) {

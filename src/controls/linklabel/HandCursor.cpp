@@ -51,12 +51,18 @@ QBitmap plane(char wanted1, char wanted2) {
     image.setColorCount(2);
     image.setColor(0, qRgb(255, 255, 255));
     image.setColor(1, qRgb(0, 0, 0));
+    image.fill(0);
+    // Bits written straight into the rows, least significant bit first:
+    // through setPixel's checks on every pixel the cursor was most of what
+    // building a label costs.
     for (int y = 0; y < kHandCursorSize; ++y) {
+        uchar *line = image.scanLine(y);
         for (int x = 0; x < kHandCursorSize; ++x) {
             // cppcheck takes the row for a pointer: a character of a row is read here.
             // cppcheck-suppress AssignmentAddressToInteger
             const char c = kHandCursorRows[static_cast<std::size_t>(y)][x];
-            image.setPixel(x, y, c == wanted1 || c == wanted2 ? 1 : 0);
+            if (c == wanted1 || c == wanted2)
+                line[x >> 3] |= static_cast<uchar>(1u << (x & 7));
         }
     }
     return QBitmap::fromImage(image, Qt::MonoOnly | Qt::ThresholdDither);

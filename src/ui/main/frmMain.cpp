@@ -170,7 +170,10 @@ frmMain::frmMain(QWidget *parent) : QWidget(parent) {
                  bmi::platform::twipsToPixels(kClientHeightTwips));
     setWindowIcon(QIcon(QStringLiteral(":/icons/bmi.png")));
 
-    buildControls();
+    // The window's saved design, read (and its picture decoded) once for
+    // every control that keeps its values there.
+    const auto design = bmi::platform::SavedDesign::load(QStringLiteral(":/designs/frmMain.json"));
+    buildControls(design);
     setTabOrderChain();
 
     m_Timer1 = new QTimer(this);
@@ -218,12 +221,12 @@ frmMain::frmMain(QWidget *parent) : QWidget(parent) {
         move(r.topLeft());
     }
 
-    formLoad();
+    formLoad(design);
 }
 
 frmMain::~frmMain() = default;
 
-void frmMain::buildControls() {
+void frmMain::buildControls(const bmi::platform::SavedDesign &design) {
     QWidget *picture1 = panel(this, "Picture1", {0, 0, 5415, 5895});
     picture1->setAutoFillBackground(true);
     setTextColor(picture1, QPalette::WindowText,
@@ -236,7 +239,6 @@ void frmMain::buildControls() {
     image1->setPixmap(QPixmap(QStringLiteral(":/images/banner.png")));
     image1->setAccessibleName(QStringLiteral("Kelvane Inc. BMI/THR Calculator"));
 
-    const auto design = bmi::platform::SavedDesign::load(QStringLiteral(":/designs/frmMain.json"));
     m_KLinkLabel2 = linkLabel(frame1, "KLinkLabel2", {120, 645, 1575, 195}, design);
     m_KLinkLabel1 = linkLabel(frame1, "KLinkLabel1", {3330, 645, 1710, 195}, design);
 
@@ -309,9 +311,7 @@ void frmMain::buildControls() {
     ambient.font = bmi::platform::makeFont(QStringLiteral("Verdana"), 8.25);
     ambient.displayName = QStringLiteral("KDWButton2");
     m_KDWButton2 = place<KDWButton>(picture1, "KDWButton2", {1560, 4080, 2250, 750}, ambient);
-    m_KDWButton2->ReadProperties(
-        bmi::platform::SavedDesign::load(QStringLiteral(":/designs/frmMain.json"))
-            .bag(QStringLiteral("KDWButton2")));
+    m_KDWButton2->ReadProperties(design.bag(QStringLiteral("KDWButton2")));
     m_KDWButton2->setAccessibleName(QStringLiteral("Donate"));
 
     QLabel *label2 = label(picture1, "Label2", {120, 4920, 5055, 855},
@@ -333,7 +333,7 @@ void frmMain::setTabOrderChain() {
         setTabOrder(chain[i - 1], chain[i]);
 }
 
-void frmMain::formLoad() {
+void frmMain::formLoad(const bmi::platform::SavedDesign &design) {
     // 1. The window caption.
     setWindowTitle(bmi::versionCaption());
     // 2.-5. The notification-area icon: this window, its icon, the caption as tip.
@@ -342,7 +342,6 @@ void frmMain::formLoad() {
     gSysTray->ChangeIcon(bmi::tray::windowIconPicture(this));
     gSysTray->ChangeToolTip(bmi::versionCaption());
     // 6. The tooltip server, once, with its saved values.
-    const auto design = bmi::platform::SavedDesign::load(QStringLiteral(":/designs/frmMain.json"));
     m_TipServerCtl1 = TipServerCtl::fromDesign(this, design.bag(QStringLiteral("TipServerCtl1")));
     m_TipServerCtl1->invoke(TipServerCtl::kDispIdInformation, {QStringLiteral("Information")});
     // 7. The saved unit system; this stays the last step.

@@ -13,6 +13,9 @@ class QTimer;
 class TipServerCtl;
 class KLinkLabel;
 class clsSysTray;
+namespace bmi::platform {
+class SavedDesign;
+}
 
 // The main window: the BMI and THR groups, the unit options, the links, the
 // donation button and the three navigation buttons. It turns Qt events into
@@ -34,9 +37,9 @@ protected:
     void changeEvent(QEvent *event) override;
 
 private:
-    void buildControls();
+    void buildControls(const bmi::platform::SavedDesign &design);
     void setTabOrderChain();
-    void formLoad();
+    void formLoad(const bmi::platform::SavedDesign &design);
 
     void cmdCalcClick();
     void cmdThrClick();
