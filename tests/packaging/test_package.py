@@ -114,7 +114,11 @@ def check_no_run_path(exe):
 def packages_of_needed_libraries(exe):
     """The Debian packages that hold the shared libraries exe loads directly."""
     needed = re.findall(r"\(NEEDED\)\s+Shared library: \[(.+?)\]", run("readelf", "-d", exe))
-    resolved = dict(re.findall(r"^\s*(\S+) => (/\S+)", run("ldd", exe), re.M))
+    listing = run("ldd", exe)
+    resolved = dict(re.findall(r"^\s*(\S+) => (/\S+)", listing, re.M))
+    # The dynamic loader is listed by its path alone, without "=>".
+    for path in re.findall(r"^\s*(/\S+) \(0x", listing, re.M):
+        resolved.setdefault(os.path.basename(path), path)
     packages = set()
     for lib in needed:
         check(lib in resolved, f"ldd does not resolve {lib}")
