@@ -13,7 +13,7 @@ build="$root/build/bench"
 cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DBMI_BUILD_BENCH=ON \
   -DBMI_BUILD_TESTS=OFF >/dev/null
 cmake --build "$build" -j2 --target kelvane-bmi bench_startup bench_floor bench_bareform \
-  bench_button bench_calc
+  bench_button bench_calc >&2
 bin="$build/bench"
 
 work="$(mktemp -d)"

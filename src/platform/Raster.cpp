@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <array>
+#include <optional>
 #include <vector>
 
 namespace bmi::platform {
@@ -167,15 +168,18 @@ struct BlockPlan {
     }
 };
 
-// Appends one row's kinds as runs of equal kinds.
-void appendRuns(std::vector<Run> &runs, const std::vector<RunKind> &kinds) {
+// Appends one row's kinds as runs of equal kinds, leaving out the runs of
+// the kind `skipped`, if any.
+void appendRuns(std::vector<Run> &runs, const std::vector<RunKind> &kinds,
+                std::optional<RunKind> skipped = std::nullopt) {
     const int n = static_cast<int>(kinds.size());
     for (int i = 0; i < n;) {
         const RunKind kind = kinds[static_cast<std::size_t>(i)];
         int end = i + 1;
         while (end < n && kinds[static_cast<std::size_t>(end)] == kind)
             ++end;
-        runs.push_back({i, end, kind});
+        if (kind != skipped)
+            runs.push_back({i, end, kind});
         i = end;
     }
 }
@@ -221,7 +225,9 @@ void buildEmbossedPlan(BlockPlan &plan, const QImage &source) {
             kinds[k - 1] = here[k]        ? RunKind::Shadow
                            : above[k - 1] ? RunKind::Highlight
                                           : RunKind::Keep;
-        appendRuns(plan.runs, kinds);
+        // The target's own pixels are made opaque for the whole row at once
+        // (applyPlan), so only the silhouette's runs are kept.
+        appendRuns(plan.runs, kinds, RunKind::Keep);
         std::swap(above, here);
     }
     plan.rowStart.push_back(plan.runs.size());
@@ -272,6 +278,8 @@ void applyPlan(RasterDc &target, int x, int y, const BlockPlan &plan, const QIma
         QRgb *out = reinterpret_cast<QRgb *>(bits + (y + j) * stride) + x;
         const SourceRow in(source, plan.sx, plan.sy, j);
         const auto row = static_cast<std::size_t>(j);
+        if (plan.embossed)
+            std::for_each(out + c.i0, out + c.i1, [](QRgb &p) { p |= kOpaque; });
         for (std::size_t r = plan.rowStart[row]; r < plan.rowStart[row + 1]; ++r) {
             const Run &run = plan.runs[r];
             const int a = std::max(run.from, c.i0);
