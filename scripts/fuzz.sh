@@ -28,7 +28,7 @@ supp="$root/tools/sanitizers"
 export ASAN_OPTIONS="halt_on_error=1:detect_leaks=1:print_stacktrace=1:strict_string_checks=1"
 export UBSAN_OPTIONS="halt_on_error=1:print_stacktrace=1:suppressions=$supp/ubsan.supp"
 export LSAN_OPTIONS="print_suppressions=0:suppressions=$supp/lsan.supp"
-export QT_QPA_PLATFORM=offscreen QT_QPA_PLATFORMTHEME= LC_ALL=C.UTF-8
+export QT_QPA_PLATFORM=offscreen QT_QPA_PLATFORMTHEME='' LC_ALL=C.UTF-8
 
 work="$(mktemp -d)"
 trap 'rm -rf "$work"' EXIT
