@@ -1,12 +1,14 @@
 #include "ui/dialogs/DownloadPages.h"
 
+#include "controls/linklabel/LinkLabelModel.h"
+
 namespace bmi::dialogs {
 
 QString downloadPage(Product product) {
     const char *query = product == Product::WebAccelerator
                             ? "index.php?name=Downloads&d_op=viewdownload&cid=4"
                             : "index.php?name=Downloads&d_op=viewdownload&cid=5";
-    return QLatin1String(kMakerWebAddress) + QLatin1String(query);
+    return LinkLabelModel::kDefaultUrl + QLatin1String(query);
 }
 
 std::optional<QString> downloadPageFor(AdControl control, int index) {

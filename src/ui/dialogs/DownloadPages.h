@@ -8,9 +8,6 @@
 // opens which of them. Values only; opening a page is the window's business.
 namespace bmi::dialogs {
 
-// The maker's web address, with its closing slash.
-inline constexpr char kMakerWebAddress[] = "http://www.kelvane.example/";
-
 enum class Product { WebAccelerator, WirelessToolkit };
 
 // The maker's web address followed by the product's download path and query.
