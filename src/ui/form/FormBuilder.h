@@ -93,8 +93,13 @@ void setColor(QWidget *w, QPalette::ColorRole role, bmi::platform::OleColor colo
 // marks, with `color`.
 void setBackColor(QWidget *w, bmi::platform::OleColor color);
 
-// Centres the window on the available area of `screen` (the primary screen
-// when null).
+// Centres the window, frame and title bar included, on the available area
+// of `screen` (the primary screen when null); a window taller or wider than
+// that area starts at its top or left edge instead, so its title bar stays
+// on the screen. Where the frame is drawn by a
+// window manager its size is known only once the window has been framed, so
+// the window is centred again as it is shown and framed, until its frame has
+// been counted or it is hidden; a later move by the user is left alone.
 void centreOnScreen(QWidget *window, const QScreen *screen = nullptr);
 
 } // namespace bmi::form

@@ -11,6 +11,7 @@
 #include <QCloseEvent>
 #include <QLabel>
 #include <QPushButton>
+#include <QScreen>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -162,6 +163,35 @@ TEST_F(DialogsTest, CloseBoxEndsTheWindowsThatHaveOne) {
             window->exec();
             EXPECT_FALSE(window->isVisible()) << name;
             EXPECT_EQ(watcher.shown.size(), 1) << name;
+        }
+    }
+}
+
+// The frame, title bar included, is what is centred. The offscreen
+// platform frames the windows that have a title bar (About has none) with
+// two pixels each side, on a screen of 800 x 800 pixels.
+TEST_F(DialogsTest, EachWindowIsCentredFrameAndAll) {
+    struct Row {
+        const char *window;
+        bool framed;
+        QRect frame;
+    };
+    const Row rows[] = {
+        {"frmAbout", false, {149, 191, 501, 418}},
+        {"frmDescribe", true, {104, 138, 591, 523}},
+        {"frmAD", true, {153, 83, 493, 633}},
+    };
+    for (const Row &r : rows) {
+        SCOPED_TRACE(r.window);
+        for (const WindowKind &kind : kWindows) {
+            if (QLatin1String(kind.name) != QLatin1String(r.window))
+                continue;
+            auto window = kind.make();
+            window->show();
+            ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
+            ASSERT_EQ(window->screen()->availableGeometry(), QRect(0, 0, 800, 800));
+            EXPECT_EQ(window->frameGeometry() != window->geometry(), r.framed);
+            EXPECT_EQ(window->frameGeometry(), r.frame);
         }
     }
 }

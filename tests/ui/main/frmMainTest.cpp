@@ -3,8 +3,8 @@
 #include "external/tooltip/TipServerCtl.h"
 #include "support/ModalWatcher.h"
 #include "support/Recorders.h"
-#include "support/Wait.h"
 #include "support/TempSettings.h"
+#include "support/Wait.h"
 
 #include <QApplication>
 #include <QDialog>
@@ -14,6 +14,7 @@
 #include <QMessageBox>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScreen>
 #include <QTest>
 #include <QTimer>
 
@@ -441,6 +442,15 @@ TEST_F(FrmMainTest, SpaceOnTheDonationButtonOpensThePageToo) {
     EXPECT_EQ(seams.urls.size(), 1);
     QTest::keyClick(donate, Qt::Key_Return);
     EXPECT_EQ(seams.urls.size(), 1);
+}
+
+// The frame, title bar included, is what is centred. The offscreen
+// platform gives windows a frame of its own, so the test sees the difference.
+TEST_F(FrmMainTest, TheWholeFrameIsCentredOnTheScreen) {
+    const QRect frame = window->frameGeometry();
+    ASSERT_NE(frame, window->geometry()) << "the platform draws no frame";
+    EXPECT_EQ(frame.center(), window->screen()->availableGeometry().center());
+    EXPECT_EQ(frame, QRect(218, 204, 363, 391)) << "on a screen of 800 x 800 pixels";
 }
 
 TEST(FrmMainLoad, CallsTheTooltipServerOnceAfterTheCaption) {
