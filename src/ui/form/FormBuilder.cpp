@@ -56,6 +56,9 @@ QPushButton *button(QWidget *parent, const char *name, QRect twips, const QStrin
     auto *b = place<QPushButton>(parent, name, twips, caption);
     b->setFont(font);
     b->setToolTip(toolTip);
+    // The focused push button is the window's default button, so Enter
+    // presses it; outside a dialog Qt only does that for auto-default ones.
+    b->setAutoDefault(true);
     return b;
 }
 

@@ -59,7 +59,8 @@ enum class LabelLayout {
 QLabel *label(QWidget *parent, const char *name, QRect twips, const QString &text,
               LabelLayout layout = LabelLayout::Wrapped);
 
-// A push button with its caption, tool tip and font.
+// A push button with its caption, tool tip and font. Enter presses it while
+// it has the focus, as Space does.
 QPushButton *button(QWidget *parent, const char *name, QRect twips, const QString &caption,
                     const QString &toolTip, const QFont &font = windowFont());
 

@@ -417,8 +417,10 @@ bool frmMain::eventFilter(QObject *watched, QEvent *event) {
         if (watched != target)
             break;
         auto *key = static_cast<QKeyEvent *>(event);
+        // Enter on a push button presses the button and is spent there; its
+        // release must not run a calculation as well.
         if (isEnterKey(key->key()))
-            m_enterPressed = true;
+            m_enterPressed = !qobject_cast<QPushButton *>(watched);
         if (auto *box = qobject_cast<QLineEdit *>(watched);
             box && (box == m_txtWeight || box == m_txtHeight || box == m_txtAge))
             return filterCharacter(box, key);

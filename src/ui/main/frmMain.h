@@ -82,8 +82,9 @@ private:
     // The window's notification-area icon, for the window's whole life.
     std::unique_ptr<clsSysTray> gSysTray;
 
-    // An Enter release counts only when its press reached this window too: a
-    // message box closes on the press, and the release that then lands here
-    // must not run the calculation again.
+    // An Enter release counts only when its press reached this window too
+    // and was not spent on a push button: a message box closes on the press,
+    // a button is pressed by it, and the release that then lands here must
+    // not run a calculation as well.
     bool m_enterPressed = false;
 };

@@ -15,6 +15,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScreen>
+#include <QSignalSpy>
 #include <QTest>
 #include <QTimer>
 
@@ -194,17 +195,113 @@ TEST_F(FrmMainTest, EnterInTheAgeBoxRunsTheThrWhateverTheBoxesHold) {
     EXPECT_EQ(bmiResult()->text(), QString());
 }
 
-TEST_F(FrmMainTest, EnterElsewhereOrWithTheButtonDisabledDoesNothing) {
+TEST_F(FrmMainTest, EnterWithTheButtonDisabledOrOnAnOptionOrTheDonationButtonDoesNothing) {
     typeAndSettle(weight(), QStringLiteral("70"));
     QTest::qWait(20);
     pressEnter(weight());
     EXPECT_EQ(bmiResult()->text(), QString());
     typeAndSettle(height(), QStringLiteral("175"));
     BMI_EXPECT_SOON(calc()->isEnabled());
-    pressEnter(child<QPushButton>("cmdAbout"));
-    pressEnter(child<QRadioButton>("optInch"));
-    EXPECT_EQ(bmiResult()->text(), QString());
+    for (const char *name : {"optInch", "optMetric", "KDWButton2"}) {
+        pressEnter(child<QWidget>(name));
+        EXPECT_EQ(bmiResult()->text(), QString()) << name;
+        EXPECT_TRUE(child<QRadioButton>("optInch")->isChecked()) << name;
+    }
+    EXPECT_TRUE(seams.urls.isEmpty());
     EXPECT_TRUE(seams.boxes.empty());
+}
+
+// The focused push button is the default button: the press of Enter presses
+// it, once, in every window. What each button does is pinned elsewhere; here
+// it is enough that it was pressed and that the windows it opens were shown.
+TEST_F(FrmMainTest, EnterPressesTheFocusedPushButton) {
+    typeAndSettle(weight(), QStringLiteral("150"));
+    typeAndSettle(height(), QStringLiteral("65"));
+    typeAndSettle(age(), QStringLiteral("30"));
+    BMI_ASSERT_SOON(calc()->isEnabled() && thr()->isEnabled());
+    struct Row {
+        const char *button;
+        QStringList windowsShown;
+    };
+    // Exit last: it ends with the main window hidden.
+    const Row rows[] = {
+        {"cmdCalc", {}},
+        {"cmdTHR", {}},
+        {"KDWButton1", {}},
+        {"cmdWhatIs", {QStringLiteral("frmDescribe")}},
+        {"cmdAbout", {QStringLiteral("frmAbout")}},
+        {"cmdExit", {QStringLiteral("frmAD")}},
+    };
+    for (const Row &r : rows) {
+        SCOPED_TRACE(r.button);
+        auto *button = child<QPushButton>(r.button);
+        ASSERT_NE(button, nullptr);
+        QSignalSpy clicks(button, &QPushButton::clicked);
+        bmi::test::ModalWatcher closer([](QWidget *w) {
+            QTest::mouseClick(w->findChild<QPushButton *>(QStringLiteral("cmdExit")),
+                              Qt::LeftButton);
+        });
+        button->setFocus();
+        QTest::keyPress(button, Qt::Key_Return);
+        EXPECT_EQ(clicks.count(), 1) << "on the press";
+        EXPECT_EQ(closer.shown, r.windowsShown);
+        QTest::keyRelease(button, Qt::Key_Return);
+        EXPECT_EQ(clicks.count(), 1) << "not again on the release";
+    }
+    EXPECT_EQ(bmiResult()->text(), QString()) << "Clear came after Calculate";
+    EXPECT_EQ(thrResult()->text(), QStringLiteral("Your THR: 142"));
+    EXPECT_FALSE(window->isVisible()) << "Exit";
+    EXPECT_TRUE(seams.boxes.empty());
+}
+
+// A person holds Enter a moment: the window that its press opened is in
+// front when it is released, with the focus on a button of its own. Neither
+// the release nor that button may act on the same key.
+TEST_F(FrmMainTest, TheEnterThatOpensAWindowIsNotTakenAgainThere) {
+    struct Row {
+        const char *button;
+        const char *window;
+    };
+    const Row rows[] = {
+        {"cmdWhatIs", "frmDescribe"},
+        {"cmdAbout", "frmAbout"},
+        {"cmdExit", "frmAD"},
+    };
+    for (const Row &r : rows) {
+        SCOPED_TRACE(r.button);
+        QString focusAtRelease;
+        bool openAfterRelease = false;
+        bmi::test::ModalWatcher watcher([&](QWidget *w) {
+            QWidget *focus = w->focusWidget();
+            ASSERT_NE(focus, nullptr);
+            focusAtRelease = focus->objectName();
+            QTest::keyRelease(focus, Qt::Key_Return);
+            openAfterRelease = w->isVisible();
+            if (w->isVisible())
+                QTest::mouseClick(w->findChild<QPushButton *>(QStringLiteral("cmdExit")),
+                                  Qt::LeftButton);
+        });
+        child<QPushButton>(r.button)->setFocus();
+        QTest::keyPress(child<QPushButton>(r.button), Qt::Key_Return);
+        EXPECT_EQ(watcher.shown, QStringList{QLatin1String(r.window)});
+        EXPECT_TRUE(openAfterRelease)
+            << "closed by the release, on " << focusAtRelease.toStdString();
+    }
+    EXPECT_TRUE(seams.urls.isEmpty()) << "the promotional window's default button was pressed";
+}
+
+// Enter pressed on a button and released in a box (the focus moved while
+// the key was down) was spent on the button: the box's calculation does
+// not run.
+TEST_F(FrmMainTest, AnEnterSpentOnAButtonRunsNoCalculationOnItsRelease) {
+    typeAndSettle(age(), QStringLiteral("30"));
+    BMI_ASSERT_SOON(thr()->isEnabled());
+    auto *clear = child<QPushButton>("KDWButton1");
+    clear->setFocus();
+    QTest::keyPress(clear, Qt::Key_Return);
+    age()->setFocus();
+    QTest::keyRelease(age(), Qt::Key_Return);
+    EXPECT_EQ(thrResult()->text(), QString());
 }
 
 TEST_F(FrmMainTest, AReleaseWithoutItsPressRunsNothing) {
