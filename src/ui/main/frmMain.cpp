@@ -369,9 +369,10 @@ void frmMain::timer2Tick() {
 bool frmMain::filterCharacter(QLineEdit *box, QKeyEvent *event) {
     // Keys that make no character (Delete, arrows, Home, End) and the focus
     // keys keep their usual effect; Ctrl+letter makes a control character, as
-    // it does on Windows, and is discarded with the rest.
+    // it does on Windows, and is discarded with the rest. Backspace is known
+    // by its key: its text differs between platforms (macOS sends U+007F).
     if (event->key() == Qt::Key_Delete || event->key() == Qt::Key_Tab ||
-        event->key() == Qt::Key_Backtab)
+        event->key() == Qt::Key_Backtab || event->key() == Qt::Key_Backspace)
         return false;
     QString typed = event->text();
     const bool ctrl = event->modifiers().testFlag(Qt::ControlModifier) &&

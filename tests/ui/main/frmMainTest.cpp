@@ -130,6 +130,18 @@ TEST_F(FrmMainTest, FilterDiscardsCharactersOutsideEachBoxSet) {
     EXPECT_EQ(height()->text(), QString());
 }
 
+// Backspace is told by its key, whatever text the platform gives it: macOS
+// sends U+007F, X11 and Windows U+0008.
+TEST_F(FrmMainTest, BackspaceEditsWhateverTextItCarries) {
+    for (const char *text : {"\b", "\x7f", ""}) {
+        age()->clear();
+        typeAndSettle(age(), QStringLiteral("12"));
+        QTest::sendKeyEvent(QTest::Click, age(), Qt::Key_Backspace, QString::fromLatin1(text),
+                            Qt::NoModifier);
+        EXPECT_EQ(age()->text(), QStringLiteral("1")) << int(text[0]);
+    }
+}
+
 TEST_F(FrmMainTest, CtrlLettersDoNothingButAContextMenuPasteGetsThrough) {
     typeAndSettle(weight(), QStringLiteral("70"));
     weight()->selectAll();
