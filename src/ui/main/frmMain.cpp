@@ -18,6 +18,7 @@
 #include "ui/dialogs/frmDescribe.h"
 #include "ui/form/FormBuilder.h"
 #include "ui/main/DonationUrl.h"
+#include "ui/main/ResultLabel.h"
 #include "ui/main/VersionCaption.h"
 
 #include <QApplication>
@@ -63,11 +64,14 @@ QLineEdit *inputBox(QWidget *parent, const char *name, QRect twips, const QStrin
     return box;
 }
 
-QLabel *resultLabel(QWidget *parent, const char *name, QRect twips, const QString &description) {
-    QLabel *l = label(parent, name, twips, QString(), LabelLayout::OneLine);
+ResultLabel *resultLabel(QWidget *parent, const char *name, QRect twips,
+                         const QString &description) {
+    auto *l = place<ResultLabel>(parent, name, twips);
     l->setFont(windowFont(true));
+    l->setTextFormat(Qt::PlainText);
+    l->setFocusPolicy(Qt::NoFocus);
     setColor(l, QPalette::WindowText, 0xC00000); // dark blue
-    // The caption stays the accessible name; the description tells the two
+    // The caption is the accessible name; the description tells the two
     // results apart.
     l->setAccessibleDescription(description);
     return l;

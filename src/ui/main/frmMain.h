@@ -6,6 +6,7 @@
 
 class KDWButton;
 class QLabel;
+class ResultLabel;
 class QLineEdit;
 class QPushButton;
 class QRadioButton;
@@ -72,8 +73,8 @@ private:
     QRadioButton *m_optMetric = nullptr;
     QLabel *m_lblWUnits = nullptr;
     QLabel *m_lblHUnits = nullptr;
-    QLabel *m_LblResult = nullptr;
-    QLabel *m_LblTHR = nullptr;
+    ResultLabel *m_LblResult = nullptr;
+    ResultLabel *m_LblTHR = nullptr;
     QTimer *m_Timer1 = nullptr;
     QTimer *m_Timer2 = nullptr;
     TipServerCtl *m_TipServerCtl1 = nullptr;

@@ -6,6 +6,7 @@
 #include "support/TempSettings.h"
 #include "support/Wait.h"
 
+#include <QAccessible>
 #include <QApplication>
 #include <QDialog>
 #include <QLabel>
@@ -560,6 +561,30 @@ TEST_F(FrmMainTest, TheWholeFrameIsCentredOnTheScreen) {
     ASSERT_NE(frame, window->geometry()) << "the platform draws no frame";
     EXPECT_EQ(frame.center(), window->screen()->availableGeometry().center());
     EXPECT_EQ(frame, QRect(218, 204, 363, 391)) << "on a screen of 800 x 800 pixels";
+}
+
+// Screen readers hear a result label's caption alone: nothing while it is
+// empty, not the title of the frame it sits in. (That each change is
+// announced is seen on the accessibility bus, in the end-to-end test: the
+// offscreen platform delivers no accessibility events.)
+TEST_F(FrmMainTest, ResultLabelsAreNamedByTheirCaptionAlone) {
+    auto iface = [](QWidget *w) { return QAccessible::queryAccessibleInterface(w); };
+    for (QLabel *result : {bmiResult(), thrResult()}) {
+        EXPECT_EQ(iface(result)->text(QAccessible::Name), QString());
+        EXPECT_EQ(iface(result)->role(), QAccessible::StaticText);
+    }
+    EXPECT_EQ(iface(bmiResult())->text(QAccessible::Description), QStringLiteral("BMI result"));
+
+    typeAndSettle(weight(), QStringLiteral("150"));
+    typeAndSettle(height(), QStringLiteral("65"));
+    typeAndSettle(age(), QStringLiteral("30"));
+    BMI_EXPECT_SOON(calc()->isEnabled() && thr()->isEnabled());
+    QTest::mouseClick(calc(), Qt::LeftButton);
+    QTest::mouseClick(thr(), Qt::LeftButton);
+    EXPECT_EQ(iface(bmiResult())->text(QAccessible::Name), QStringLiteral("Your BMI: 25.0"));
+    EXPECT_EQ(iface(thrResult())->text(QAccessible::Name), QStringLiteral("Your THR: 142"));
+    QTest::mouseClick(child<QPushButton>("KDWButton1"), Qt::LeftButton);
+    EXPECT_EQ(iface(bmiResult())->text(QAccessible::Name), QString());
 }
 
 TEST(FrmMainLoad, CallsTheTooltipServerOnceAfterTheCaption) {
