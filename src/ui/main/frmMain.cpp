@@ -47,8 +47,26 @@ constexpr int kTimerIntervalMs = 5;
 // The one saved setting: the unit system, as a text under the per-machine root.
 const QString kUnitsKeyPath = QStringLiteral("Software\\Kelvane\\BMI");
 const QString kUnitsValueName = QStringLiteral("Units");
-const QString kUnitsImperial = QStringLiteral("Inch");
-const QString kUnitsMetric = QStringLiteral("Metric");
+
+// The two unit systems: what each saves and how it labels the units.
+struct UnitSystem {
+    bmi::calc::Units units;
+    const char *stored;
+    const char *heightCaption;
+    const char *heightTip;
+    const char *weightCaption;
+    const char *weightTip;
+};
+
+constexpr UnitSystem kImperial = {
+    bmi::calc::Units::Imperial, "Inch", "inches:", "Inches", "pounds:", "Pounds"};
+constexpr UnitSystem kMetric = {
+    bmi::calc::Units::Metric, "Metric", "CM:", "Centimeters", "KG:", "Kilograms"};
+constexpr UnitSystem kUnitSystems[] = {kImperial, kMetric};
+
+const UnitSystem &unitSystem(bmi::calc::Units units) {
+    return units == bmi::calc::Units::Metric ? kMetric : kImperial;
+}
 
 QLineEdit *inputBox(QWidget *parent, const char *name, QRect twips, const QString &accessibleName) {
     auto *box = place<QLineEdit>(parent, name, twips);
@@ -141,8 +159,9 @@ frmMain::frmMain(QWidget *parent) : QWidget(parent) {
     connect(m_cmdExit, &QPushButton::clicked, this, &QWidget::close);
     connect(m_cmdAbout, &QPushButton::clicked, this, &frmMain::cmdAboutClick);
     connect(m_cmdWhatIs, &QPushButton::clicked, this, &frmMain::cmdWhatIsClick);
-    connect(m_optInch, &QRadioButton::clicked, this, &frmMain::optInchClick);
-    connect(m_optMetric, &QRadioButton::clicked, this, &frmMain::optMetricClick);
+    for (const UnitSystem &system : kUnitSystems)
+        connect(unitOption(system.units), &QRadioButton::clicked, this,
+                [this, units = system.units] { unitOptionClick(units); });
 
     // The settings store cannot show windows; its failure box comes here.
     bmi::settings::setErrorReporter(
@@ -292,32 +311,24 @@ void frmMain::restoreUnits() {
     // is imperial. Selecting imperial runs its actions too, so the labels
     // get their tool tips at once and "Inch" is saved.
     const auto *text = std::get_if<QString>(&stored);
-    if (text && *text == kUnitsMetric) {
-        m_optMetric->setChecked(true);
-        optMetricClick();
-    } else {
-        m_optInch->setChecked(true);
-        optInchClick();
-    }
+    const UnitSystem &system = text && *text == QLatin1String(kMetric.stored) ? kMetric : kImperial;
+    unitOption(system.units)->setChecked(true);
+    unitOptionClick(system.units);
 }
 
-void frmMain::optInchClick() {
-    bmi::settings::RegistrySetKeyValue(bmi::settings::kHKeyLocalMachine, kUnitsKeyPath,
-                                       kUnitsValueName, kUnitsImperial, bmi::settings::kRegSz);
-    m_lblHUnits->setText(QStringLiteral("inches:"));
-    m_lblHUnits->setToolTip(QStringLiteral("Inches"));
-    m_lblWUnits->setText(QStringLiteral("pounds:"));
-    m_lblWUnits->setToolTip(QStringLiteral("Pounds"));
-    ClearBmiBoxes();
+QRadioButton *frmMain::unitOption(bmi::calc::Units units) const {
+    return units == bmi::calc::Units::Metric ? m_optMetric : m_optInch;
 }
 
-void frmMain::optMetricClick() {
+void frmMain::unitOptionClick(bmi::calc::Units units) {
+    const UnitSystem &system = unitSystem(units);
     bmi::settings::RegistrySetKeyValue(bmi::settings::kHKeyLocalMachine, kUnitsKeyPath,
-                                       kUnitsValueName, kUnitsMetric, bmi::settings::kRegSz);
-    m_lblHUnits->setText(QStringLiteral("CM:"));
-    m_lblHUnits->setToolTip(QStringLiteral("Centimeters"));
-    m_lblWUnits->setText(QStringLiteral("KG:"));
-    m_lblWUnits->setToolTip(QStringLiteral("Kilograms"));
+                                       kUnitsValueName, QLatin1String(system.stored),
+                                       bmi::settings::kRegSz);
+    m_lblHUnits->setText(QLatin1String(system.heightCaption));
+    m_lblHUnits->setToolTip(QLatin1String(system.heightTip));
+    m_lblWUnits->setText(QLatin1String(system.weightCaption));
+    m_lblWUnits->setToolTip(QLatin1String(system.weightTip));
     ClearBmiBoxes();
 }
 

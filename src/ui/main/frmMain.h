@@ -17,6 +17,9 @@ class clsSysTray;
 namespace bmi::platform {
 class SavedDesign;
 }
+namespace bmi::calc {
+enum class Units;
+}
 
 // The main window: the BMI and THR groups, the unit options, the links, the
 // donation button and the three navigation buttons. It turns Qt events into
@@ -50,10 +53,11 @@ private:
     void timer1Tick();
     void timer2Tick();
 
-    // The unit options: save the choice, relabel the units, clear the BMI
-    // boxes. The start-up restore selects one and runs its actions.
-    void optInchClick();
-    void optMetricClick();
+    // The click of either unit option: save the choice, relabel the units,
+    // clear the BMI boxes. The start-up restore selects one and runs its
+    // actions.
+    void unitOptionClick(bmi::calc::Units units);
+    QRadioButton *unitOption(bmi::calc::Units units) const;
     void restoreUnits();
 
     bool filterCharacter(QLineEdit *box, class QKeyEvent *event);
