@@ -29,7 +29,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QLocale>
-#include <QPointer>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTimer>
@@ -162,13 +161,6 @@ frmMain::frmMain(QWidget *parent) : QWidget(parent) {
     for (const UnitSystem &system : kUnitSystems)
         connect(unitOption(system.units), &QRadioButton::clicked, this,
                 [this, units = system.units] { unitOptionClick(units); });
-
-    // The settings store cannot show windows; its failure box comes here.
-    bmi::settings::setErrorReporter(
-        [window = QPointer<QWidget>(this)](const QString &text, const QString &title) {
-            bmi::platform::showMessageBox(
-                {window.data(), text, title, bmi::platform::MessageIcon::None});
-        });
     connect(m_KDWButton2, &KDWButton::Click, this, &frmMain::KDWButton2Click);
 
     // Key preview: the window sees the keys of every control first.

@@ -2,12 +2,14 @@
 #include "support/HiveFiles.h"
 #include "support/Recorders.h"
 #include "support/TempSettings.h"
+#include "ui/main/SettingsErrors.h"
 #include "ui/main/frmMain.h"
 
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScopeGuard>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -209,6 +211,9 @@ TEST_F(UnitSelectionTest, AStoreThatCannotBeWrittenChangesTheLabelsAllTheSame) {
 }
 
 TEST_F(UnitSelectionTest, TheStoresFailureBoxIsAPlainMessageBox) {
+    // As the program does before its window loads.
+    const auto restore = qScopeGuard(
+        [previous = bmi::showSettingsErrorsInMessageBoxes()] { setErrorReporter(previous); });
     start();
     RegistrySetKeyValue(kHKeyLocalMachine, kPath, QStringLiteral("Units"), QStringLiteral("abc"),
                         kRegDword);
