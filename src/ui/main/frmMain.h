@@ -35,6 +35,10 @@ public:
     // the THR result and the focus stay.
     void ClearBmiBoxes();
 
+    // The notification-area icon object, for the window's whole life once
+    // the window has loaded.
+    const clsSysTray *sysTray() const { return gSysTray.get(); }
+
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
     void closeEvent(QCloseEvent *event) override;

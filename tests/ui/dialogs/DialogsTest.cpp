@@ -146,9 +146,8 @@ TEST_F(DialogsTest, EscapeClosesNoWindowAndCloseEndsEach) {
             // frmAD's CLOSE closes every window; here it is the only one.
             clickButton(w, "cmdExit");
         });
-        window->exec();
+        EXPECT_TRUE(bmi::test::execClosesInTime(*window)) << kind.name << ": CLOSE left it open";
         EXPECT_TRUE(openAfterEscape) << kind.name;
-        EXPECT_FALSE(window->isVisible()) << kind.name;
         EXPECT_EQ(watcher.shown, QStringList{QLatin1String(kind.name)});
     }
 }
@@ -160,8 +159,7 @@ TEST_F(DialogsTest, CloseBoxEndsTheWindowsThatHaveOne) {
                 continue;
             auto window = kind.make();
             ModalWatcher watcher([](QWidget *w) { w->close(); });
-            window->exec();
-            EXPECT_FALSE(window->isVisible()) << name;
+            EXPECT_TRUE(bmi::test::execClosesInTime(*window)) << name << ": still open";
             EXPECT_EQ(watcher.shown.size(), 1) << name;
         }
     }
@@ -381,9 +379,8 @@ TEST_F(DialogsTest, CloseOfThePromotionalWindowClosesEveryWindow) {
 
     frmAD ad;
     ModalWatcher watcher([](QWidget *w) { clickButton(w, "cmdExit"); });
-    ad.exec();
+    EXPECT_TRUE(bmi::test::execClosesInTime(ad)) << "CLOSE left the window open";
 
-    EXPECT_FALSE(ad.isVisible());
     for (CountingWindow *w : {&shown, &hidden, &refusing, &later})
         EXPECT_EQ(w->closeRequests, 1);
     EXPECT_FALSE(shown.isVisible());
