@@ -16,6 +16,8 @@ packages=(
   qt6-qpa-plugins libxkbcommon-x11-0 fonts-dejavu-core
   # end-to-end tests: X server, window manager, tray host, input, accessibility
   xvfb xauth openbox trayer xdotool wmctrl dbus dbus-x11 at-spi2-core python3-pyatspi python3-gi
+  # window geometry and frame extents for the end-to-end tests (xwininfo, xprop)
+  x11-utils
   # artwork
   imagemagick
   # the Debian package and its checks

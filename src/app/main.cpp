@@ -1,3 +1,4 @@
+#include "ui/main/SettingsErrors.h"
 #include "ui/main/frmMain.h"
 
 #include <QApplication>
@@ -10,6 +11,8 @@ int main(int argc, char *argv[]) {
     // from packaging/CMakeLists.txt), so desktops match the windows to it.
     QGuiApplication::setDesktopFileName(QStringLiteral(BMI_APP_ID));
 
+    // Before the main window reads the saved units.
+    bmi::showSettingsErrorsInMessageBoxes();
     frmMain window;
     window.show();
     return QApplication::exec();

@@ -7,22 +7,25 @@ namespace bmi::calc {
 namespace {
 
 // The shown BMI in tenths, read back from the same text the caption is cut
-// from, so the category follows the caption digit for digit.
-long long shownTenths(double bmi) {
+// from, so the category follows the caption digit for digit. It stays a
+// double: a caption such as 70450000000000000000000 has more tenths than any
+// integer type holds, while the category bounds are small whole numbers that
+// a double compares exactly.
+double shownTenths(double bmi) {
     const std::string cut = cutAfterFirstDecimal(formatNumber(bmi, "."), ".");
     const ParsedNumber n = parseNumber(cut);
-    return std::llround(n.value * 10.0);
+    return std::round(n.value * 10.0);
 }
 
-long long shownTenthsFor(double weight, std::string_view heightText, Units units) {
+double shownTenthsFor(double weight, std::string_view heightText, Units units) {
     const BmiResult r = calculateBmi(formatNumber(weight, "."), heightText, units, ".");
     if (!r.ok())
         return -1;
     return shownTenths(r.bmi);
 }
 
-constexpr long long kHealthyLow = 185;  // 18.5
-constexpr long long kHealthyHigh = 249; // 24.9
+constexpr double kHealthyLow = 185.0;  // 18.5
+constexpr double kHealthyHigh = 249.0; // 24.9
 
 std::string oneDecimal(double value, std::string_view separator) {
     const long long tenths = std::llround(value * 10.0);
@@ -53,16 +56,16 @@ std::string_view categoryName(WeightCategory category) {
 }
 
 WeightCategory categoryOfShownBmi(double bmi) {
-    const long long tenths = shownTenths(bmi);
-    if (tenths < 185)
+    const double tenths = shownTenths(bmi);
+    if (tenths < 185.0)
         return WeightCategory::Underweight;
-    if (tenths < 250)
+    if (tenths < 250.0)
         return WeightCategory::HealthyWeight;
-    if (tenths < 300)
+    if (tenths < 300.0)
         return WeightCategory::Overweight;
-    if (tenths < 350)
+    if (tenths < 350.0)
         return WeightCategory::ObesityClass1;
-    if (tenths < 400)
+    if (tenths < 400.0)
         return WeightCategory::ObesityClass2;
     return WeightCategory::ObesityClass3;
 }
@@ -101,7 +104,7 @@ std::optional<WeightRange> healthyWeightRange(std::string_view heightText, Units
         high = step(high, -1);
 
     const auto healthy = [&](double w) {
-        const long long t = shownTenthsFor(w, heightText, units);
+        const double t = shownTenthsFor(w, heightText, units);
         return t >= kHealthyLow && t <= kHealthyHigh;
     };
     if (high < low || !healthy(low) || !healthy(high))

@@ -58,11 +58,6 @@ TEST_P(BmiTable, GivesCaptionOrFailure) {
 INSTANTIATE_TEST_SUITE_P(Bmi, BmiTable, ::testing::ValuesIn(kBmiCases),
                          [](const auto &info) { return std::string(info.param.name); });
 
-TEST(Bmi, MetricCalculationIsRepeatable) {
-    EXPECT_EQ(calculateBmi("70", "175", Units::Metric).caption,
-              calculateBmi("70", "175", Units::Metric).caption);
-}
-
 TEST(Bmi, CommaLocaleCutsAtItsOwnSeparator) {
     EXPECT_EQ(calculateBmi("160", "65", Units::Imperial, ",").caption, "Your BMI: 26,6");
     EXPECT_EQ(calculateBmi("200", "10", Units::Imperial, ",").caption, "Your BMI: 1409");

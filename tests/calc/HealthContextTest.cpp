@@ -10,13 +10,25 @@ namespace {
 
 TEST(WeightCategory, FollowsTheShownValueAtEveryBoundary) {
     const std::pair<double, WeightCategory> rows[] = {
-        {18.4, WeightCategory::Underweight},     {18.49999, WeightCategory::Underweight},
-        {18.5, WeightCategory::HealthyWeight},   {24.9, WeightCategory::HealthyWeight},
-        {24.99, WeightCategory::HealthyWeight},  {25.0, WeightCategory::Overweight},
-        {29.9, WeightCategory::Overweight},      {30.0, WeightCategory::ObesityClass1},
-        {34.9, WeightCategory::ObesityClass1},   {35.0, WeightCategory::ObesityClass2},
-        {39.9, WeightCategory::ObesityClass2},   {40.0, WeightCategory::ObesityClass3},
-        {1409.0, WeightCategory::ObesityClass3}, {0.0, WeightCategory::Underweight},
+        {18.4, WeightCategory::Underweight},
+        {18.49999, WeightCategory::Underweight},
+        {18.5, WeightCategory::HealthyWeight},
+        {24.9, WeightCategory::HealthyWeight},
+        {24.99, WeightCategory::HealthyWeight},
+        {25.0, WeightCategory::Overweight},
+        {29.9, WeightCategory::Overweight},
+        {30.0, WeightCategory::ObesityClass1},
+        {34.9, WeightCategory::ObesityClass1},
+        {35.0, WeightCategory::ObesityClass2},
+        {39.9, WeightCategory::ObesityClass2},
+        {40.0, WeightCategory::ObesityClass3},
+        {1409.0, WeightCategory::ObesityClass3},
+        {0.0, WeightCategory::Underweight},
+        // Weight 99999999999999999999 over height 1: more tenths than a 64-bit
+        // integer holds.
+        {calculateBmi("99999999999999999999", "1", Units::Imperial).bmi,
+         WeightCategory::ObesityClass3},
+        {1.7e308, WeightCategory::ObesityClass3},
     };
     for (auto [bmi, category] : rows)
         EXPECT_EQ(categoryName(categoryOfShownBmi(bmi)), categoryName(category)) << bmi;

@@ -1,11 +1,12 @@
 """Every window as a screen reader sees it: each control that takes the focus
-has a name to speak, and each window has a caption."""
+has a name to speak, each window has a caption, and a result label speaks its
+result alone and announces each new one."""
 
 import os
 import sys
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from harness import MAIN_TITLE, check, run, wait_for  # noqa: E402
+from harness import MAIN_TITLE, check, equal, run, wait_for  # noqa: E402
 
 AD_TITLE = "Get FREE copies of Kelvane Web Accelerator and Kelvane Wireless Toolkit"
 
@@ -68,5 +69,54 @@ def scenario_every_window_names_its_controls(s):
     check(s.wait_exit() == 0, "the program did not end cleanly")
 
 
+def pump_events():
+    """Hands the accessibility events that have arrived to their listeners."""
+    from gi.repository import GLib
+    context = GLib.MainContext.default()
+    while context.pending():
+        context.iteration(False)
+    return True
+
+
+def scenario_result_labels_speak_their_result_and_announce_it(s):
+    p = s.atspi()
+    announced = []
+
+    def on_name_changed(event):
+        try:
+            announced.append((event.source.description, event.source.name))
+        except Exception:  # the source can vanish before it is read
+            pass
+    # Before the program starts, so it knows from its first moment that
+    # somebody listens.
+    p.Registry.registerEventListener(on_name_changed, "object:property-change:accessible-name")
+    s.start_app()
+    bmi = s.find(description="BMI result")
+    thr = s.find(description="THR result")
+    # Empty, not the title of the frame each label sits in.
+    equal(bmi.name, "", "the empty BMI result's name")
+    equal(thr.name, "", "the empty THR result's name")
+
+    weight = s.find(name="Weight", role="text")
+    wait_for(lambda: s.is_focused(weight), "focus in the weight box")
+    s.type("150")
+    s.key("Tab")
+    s.type("65")
+    wait_for(lambda: s.is_enabled(s.find(name="Calculate BMI", role="push button")),
+             "the BMI Calculate enabled")
+    s.key("Return")
+    wait_for(lambda: pump_events() and ("BMI result", "Your BMI: 25.0") in announced,
+             f"the new BMI announced (heard: {announced})")
+    equal(bmi.name, "Your BMI: 25.0", "the BMI result's name")
+    equal(announced.count(("BMI result", "Your BMI: 25.0")), 1, "announcements of the new BMI")
+
+    s.click(s.find(name="Clear", role="push button"))
+    wait_for(lambda: pump_events() and ("BMI result", "") in announced,
+             f"the cleared BMI announced (heard: {announced})")
+    equal(bmi.name, "", "the cleared BMI result's name")
+    check(not any(d == "THR result" for d, _ in announced), "the THR result announced a change")
+
+
 if __name__ == "__main__":
-    run([scenario_every_window_names_its_controls])
+    run([scenario_every_window_names_its_controls,
+         scenario_result_labels_speak_their_result_and_announce_it])

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QApplication>
+#include <QDialog>
 #include <QEvent>
 #include <QPointer>
 #include <QStringList>
@@ -50,6 +51,22 @@ private:
     Action m_action;
     QStringList *m_events;
 };
+
+// Runs the dialog's modal loop; should the dialog not have closed after
+// `timeoutMs`, a watchdog ends the loop, so a window that fails to close
+// fails the test instead of hanging it. Returns whether it closed itself.
+inline bool execClosesInTime(QDialog &dialog, int timeoutMs = 30000) {
+    bool stuck = false;
+    QTimer watchdog;
+    watchdog.setSingleShot(true);
+    QObject::connect(&watchdog, &QTimer::timeout, &dialog, [&] {
+        stuck = true;
+        dialog.done(QDialog::Rejected);
+    });
+    watchdog.start(timeoutMs);
+    dialog.exec();
+    return !stuck;
+}
 
 // The child of `window` named `name` with the given control-array index.
 template <typename W> W *arrayMember(QWidget *window, const char *name, int index) {

@@ -1,5 +1,7 @@
 #include "ui/dialogs/DialogControls.h"
 
+#include "platform/Twips.h"
+
 #include <QMouseEvent>
 #include <QPainter>
 
@@ -7,33 +9,6 @@ namespace bmi::dialogs {
 
 using bmi::platform::OleColor;
 using bmi::platform::translateOleColor;
-
-QFont makeQFont(const QString &face, double points, bool bold, bool italic) {
-    QFont font(face);
-    font.setPointSizeF(points);
-    font.setBold(bold);
-    font.setItalic(italic);
-    return font;
-}
-
-void setColor(QWidget *w, QPalette::ColorRole role, OleColor color) {
-    QPalette pal = w->palette();
-    pal.setColor(role, translateOleColor(color, pal));
-    w->setPalette(pal);
-}
-
-QWidget *panel(QWidget *parent, const char *name, QRect twips) {
-    return place<QWidget>(parent, name, twips);
-}
-
-QLabel *label(QWidget *parent, const char *name, QRect twips, const QString &text) {
-    auto *l = place<QLabel>(parent, name, twips, text);
-    l->setTextFormat(Qt::PlainText);
-    l->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-    l->setWordWrap(true);
-    l->setFocusPolicy(Qt::NoFocus);
-    return l;
-}
 
 LineControl::LineControl(QWidget *parent, const char *name, QPoint fromTwips, QPoint toTwips,
                          OleColor color)

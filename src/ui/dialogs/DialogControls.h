@@ -1,44 +1,20 @@
 #pragma once
 
 #include "platform/OleColor.h"
-#include "platform/Twips.h"
 
 #include <QFont>
 #include <QLabel>
-#include <QRect>
-#include <QString>
+#include <QPoint>
 #include <QWidget>
 
 #include <map>
 #include <optional>
-#include <utility>
 
-// The plain controls the secondary windows are built from, beyond Qt's own:
-// drawn lines, frames without a caption and images that take a click, plus
-// the helpers that place a control by its twips and give it its name.
+// The plain controls the secondary windows have beyond Qt's own: drawn
+// lines, frames without a caption, images that take a click, and control
+// arrays. Where they go and how they look is set by the form builder and
+// the windows.
 namespace bmi::dialogs {
-
-// A font by face, size in points and style.
-QFont makeQFont(const QString &face, double points, bool bold = false, bool italic = false);
-
-// Sets one colour role of a control's palette.
-void setColor(QWidget *w, QPalette::ColorRole role, bmi::platform::OleColor color);
-
-// A child of `parent` named `name` at `twips` (left, top, width, height).
-template <typename W, typename... Args>
-W *place(QWidget *parent, const char *name, QRect twips, Args &&...args) {
-    auto *w = new W(std::forward<Args>(args)..., parent);
-    w->setObjectName(QLatin1String(name));
-    w->setGeometry(bmi::platform::twipsRect(twips.x(), twips.y(), twips.width(), twips.height()));
-    return w;
-}
-
-// A borderless container.
-QWidget *panel(QWidget *parent, const char *name, QRect twips);
-
-// A label whose text wraps at word boundaries within its fixed box, drawn on
-// its container's background and never taking the focus.
-QLabel *label(QWidget *parent, const char *name, QRect twips, const QString &text);
 
 // A one-pixel line between two points given in twips; horizontal or vertical.
 // The end point is not drawn. A system colour is looked up when painted.

@@ -1,15 +1,11 @@
 #include "ui/dialogs/DownloadPages.h"
 
-#include "controls/linklabel/LinkLabelModel.h"
+#include "platform/MakerValues.h"
 
 namespace bmi::dialogs {
 
-QString downloadPage(Product product) {
-    const char *query = product == Product::WebAccelerator
-                            ? "index.php?name=Downloads&d_op=viewdownload&cid=4"
-                            : "index.php?name=Downloads&d_op=viewdownload&cid=5";
-    return LinkLabelModel::kDefaultUrl + QLatin1String(query);
-}
+using bmi::maker::downloadPage;
+using bmi::maker::Product;
 
 std::optional<QString> downloadPageFor(AdControl control, int index) {
     // The two arrays were numbered the opposite way round: the upper button

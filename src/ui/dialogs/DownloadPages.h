@@ -4,14 +4,10 @@
 
 #include <optional>
 
-// The maker's download pages and which control of the promotional window
-// opens which of them. Values only; opening a page is the window's business.
+// Which control of the promotional window opens which of the maker's
+// download pages. Values only; opening a page is the window's business, and
+// the pages themselves are the maker's values.
 namespace bmi::dialogs {
-
-enum class Product { WebAccelerator, WirelessToolkit };
-
-// The maker's web address followed by the product's download path and query.
-QString downloadPage(Product product);
 
 // The two clickable control arrays of the promotional window.
 enum class AdControl { Command1, Image1 };

@@ -2,13 +2,12 @@
 
 #include "external/tooltip/TipServerCtl.h"
 #include "platform/Twips.h"
-#include "ui/dialogs/DialogControls.h"
+#include "ui/form/FormBuilder.h"
 
 #include <QApplication>
 #include <QKeyEvent>
 #include <QPainter>
 #include <QPointer>
-#include <QScreen>
 
 namespace {
 // Width of the raised frame a window without a title bar draws around itself.
@@ -21,8 +20,8 @@ SecondaryWindow::SecondaryWindow(QWidget *parent, const char *name, QSize client
     setObjectName(QLatin1String(name));
     m_design =
         bmi::platform::SavedDesign::load(QStringLiteral(":/designs/%1.json").arg(objectName()));
-    setFont(bmi::dialogs::makeQFont(QStringLiteral("Verdana"), 8.25));
-    setWindowIcon(QIcon(QStringLiteral(":/icons/bmi.png")));
+    setFont(bmi::form::windowFont());
+    setWindowIcon(bmi::form::programIcon());
     const QSize client(bmi::platform::twipsToPixels(clientTwips.width()),
                        bmi::platform::twipsToPixels(clientTwips.height()));
     if (border == Border::DialogFrameNoTitle) {
@@ -39,19 +38,9 @@ SecondaryWindow::SecondaryWindow(QWidget *parent, const char *name, QSize client
         setFixedSize(client);
     }
     setModal(true);
-    centreOnScreen();
-}
-
-void SecondaryWindow::centreOnScreen() {
-    const QScreen *screen =
-        parentWidget() ? parentWidget()->screen() : QGuiApplication::primaryScreen();
-    if (!screen)
-        return;
-    QRect r(QPoint(0, 0), size());
-    r.moveCenter(screen->availableGeometry().center());
-    // Moving marks the position as chosen, so showing does not centre the
-    // window over its parent instead.
-    move(r.topLeft());
+    // Placing the window also marks its position as chosen, so showing does
+    // not centre it over its parent instead.
+    bmi::form::centreOnScreen(this, parentWidget() ? parentWidget()->screen() : nullptr);
 }
 
 void SecondaryWindow::callTipServer() {

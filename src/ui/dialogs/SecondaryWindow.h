@@ -42,8 +42,6 @@ protected:
     void paintEvent(QPaintEvent *event) override;
 
 private:
-    void centreOnScreen();
-
     Border m_border;
     QWidget *m_client = nullptr;
     bmi::platform::SavedDesign m_design;

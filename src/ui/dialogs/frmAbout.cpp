@@ -1,16 +1,19 @@
 #include "ui/dialogs/frmAbout.h"
 
-#include "controls/linklabel/KLinkLabel.h"
+#include "platform/MakerValues.h"
 #include "platform/OleColor.h"
 #include "ui/dialogs/DialogControls.h"
+#include "ui/form/FormBuilder.h"
 #include "ui/main/VersionCaption.h"
 
+#include <QFrame>
 #include <QLabel>
 #include <QPushButton>
 
 #include <algorithm>
 
 using namespace bmi::dialogs;
+using namespace bmi::form;
 using bmi::platform::rgbColor;
 using bmi::platform::systemColor;
 
@@ -24,10 +27,13 @@ const QString kTerms = QStringLiteral(
     "terms. If you find a fault worth mentioning, please tell us through the e-mail link on "
     "the main window.");
 
-const QString kAdvertisement = QStringLiteral(
-    "Why not try a FREE trial of Kelvane Web Accelerator, our multi-award-winning web "
-    "accelerator, featured in two international internet magazines? It dramatically speeds "
-    "up any type of internet connection, and it is easy enough for a complete novice to use.");
+QString advertisement() {
+    return QStringLiteral(
+               "Why not try a FREE trial of %1, our multi-award-winning web accelerator, "
+               "featured in two international internet magazines? It dramatically speeds up any "
+               "type of internet connection, and it is easy enough for a complete novice to use.")
+        .arg(bmi::maker::productName(bmi::maker::Product::WebAccelerator));
+}
 
 } // namespace
 
@@ -40,34 +46,28 @@ frmAbout::frmAbout(QWidget *parent)
 }
 
 void frmAbout::buildControls() {
-    QWidget *picture1 = panel(client(), "Picture1", {100, 100, 7335, 6015});
+    QFrame *picture1 = panel(client(), "Picture1", {100, 100, 7335, 6015});
     setColor(picture1, QPalette::WindowText, systemColor(bmi::platform::ColorWindowText));
 
     auto *frame1 = place<CaptionlessFrame>(picture1, "Frame1", {0, -90, 7215, 6015});
-    frame1->setFrameFont(makeQFont(QStringLiteral("MS Sans Serif"), 8.25));
+    frame1->setFrameFont(designFont(QStringLiteral("MS Sans Serif"), 8.25));
 
-    QWidget *picture2 = panel(frame1, "Picture2", {120, 5450, 6975, 495});
-    m_cmdExit =
-        place<QPushButton>(picture2, "cmdExit", {0, 80, 6975, 375}, QStringLiteral("CLOSE"));
-    m_cmdExit->setFont(makeQFont(QStringLiteral("Verdana"), 8.25, true));
-    m_cmdExit->setToolTip(QStringLiteral("Click to Close this window."));
+    QFrame *picture2 = panel(frame1, "Picture2", {120, 5450, 6975, 495});
+    m_cmdExit = button(picture2, "cmdExit", {0, 80, 6975, 375}, QStringLiteral("CLOSE"),
+                       QStringLiteral("Click to Close this window."), windowFont(true));
     connect(m_cmdExit, &QPushButton::clicked, this, &QDialog::accept);
 
     auto *frame2 = place<CaptionlessFrame>(frame1, "Frame2", {120, 3240, 6975, 2175});
-    label(frame2, "Label4", {120, 240, 6735, 1215}, kAdvertisement);
+    label(frame2, "Label4", {120, 240, 6735, 1215}, advertisement());
     // The link to the web accelerator's download page, with its saved values.
-    auto *link = place<KLinkLabel>(frame2, "KLinkLabel1", {1200, 1680, 4695, 255});
-    link->readProperties(savedDesign().bag(QStringLiteral("KLinkLabel1")),
-                         KLinkLabel::ambientOf(frame2, QStringLiteral("KLinkLabel1")));
+    linkLabel(frame2, "KLinkLabel1", {1200, 1680, 4695, 255}, savedDesign());
 
-    auto *image1 = place<QLabel>(frame1, "Image1", {240, 360, 480, 480});
-    image1->setPixmap(QPixmap(QStringLiteral(":/icons/bmi.png")));
-    image1->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-    image1->setAccessibleName(QStringLiteral("Program icon"));
+    image(frame1, "Image1", {240, 360, 480, 480}, QStringLiteral(":/icons/bmi.png"),
+          QStringLiteral("Program icon"));
 
     QLabel *label1 =
         label(frame1, "Label1", {1200, 480, 1815, 375}, QStringLiteral("Kelvane Inc."));
-    label1->setFont(makeQFont(QStringLiteral("Verdana"), 14.25, true, true));
+    label1->setFont(designFont(QStringLiteral("Verdana"), 14.25, true, true));
     label1->setWordWrap(false);
     // The maker's name is never cut off: where the face drawn is wider than
     // the one the box was sized for, the box grows to the right, where the
@@ -75,7 +75,7 @@ void frmAbout::buildControls() {
     label1->resize(std::max(label1->width(), label1->sizeHint().width()), label1->height());
 
     m_Label2 = label(frame1, "Label2", {240, 1080, 6855, 375}, QString());
-    m_Label2->setFont(makeQFont(QStringLiteral("Verdana"), 12, true));
+    m_Label2->setFont(designFont(QStringLiteral("Verdana"), 12, true));
     setColor(m_Label2, QPalette::WindowText, rgbColor(0, 0, 0));
 
     const auto black = rgbColor(0, 0, 0);

@@ -2,11 +2,14 @@
 
 #include "platform/OleColor.h"
 #include "ui/dialogs/DialogControls.h"
+#include "ui/form/FormBuilder.h"
 
+#include <QFrame>
 #include <QLabel>
 #include <QPushButton>
 
 using namespace bmi::dialogs;
+using namespace bmi::form;
 using bmi::platform::rgbColor;
 using bmi::platform::systemColor;
 
@@ -45,20 +48,18 @@ frmDescribe::frmDescribe(QWidget *parent)
 }
 
 void frmDescribe::buildControls() {
-    QWidget *picture2 = panel(client(), "Picture2", {70, 7200, 8655, 495});
-    auto *cmdExit =
-        place<QPushButton>(picture2, "cmdExit", {50, 80, 8535, 375}, QStringLiteral("CLOSE"));
-    cmdExit->setFont(makeQFont(QStringLiteral("Verdana"), 8.25, true));
-    cmdExit->setToolTip(QStringLiteral("Click to Close this window."));
+    QFrame *picture2 = panel(client(), "Picture2", {70, 7200, 8655, 495});
+    QPushButton *cmdExit = button(picture2, "cmdExit", {50, 80, 8535, 375}, QStringLiteral("CLOSE"),
+                                  QStringLiteral("Click to Close this window."), windowFont(true));
     connect(cmdExit, &QPushButton::clicked, this, &QDialog::accept);
 
-    QWidget *picture1 = panel(client(), "Picture1", {100, 100, 8775, 7095});
+    QFrame *picture1 = panel(client(), "Picture1", {100, 100, 8775, 7095});
     setColor(picture1, QPalette::WindowText, systemColor(bmi::platform::ColorWindowText));
     auto *frame1 = place<CaptionlessFrame>(picture1, "Frame1", {50, 0, 8535, 7095});
 
     QLabel *label1 = label(frame1, "Label1", {1080, 240, 6615, 375}, kSource);
     label1->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
-    label1->setFont(makeQFont(QStringLiteral("Verdana"), 8.25, true));
+    label1->setFont(windowFont(true));
     setColor(label1, QPalette::WindowText, rgbColor(128, 128, 128));
 
     const auto text = systemColor(bmi::platform::ColorWindowText);
@@ -67,7 +68,7 @@ void frmDescribe::buildControls() {
     new LineControl(frame1, "Line5", {1200, 735}, {7320, 735}, white);
 
     QLabel *label2 = label(frame1, "Label2", {120, 840, 8175, 855}, kQuotation);
-    label2->setFont(makeQFont(QStringLiteral("Verdana"), 8.25, false, true));
+    label2->setFont(designFont(QStringLiteral("Verdana"), 8.25, false, true));
 
     new LineControl(frame1, "Line2", {1080, 1800}, {7320, 1800}, text);
     new LineControl(frame1, "Line4", {1080, 1810}, {7320, 1810}, white);

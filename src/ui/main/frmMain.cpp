@@ -16,7 +16,9 @@
 #include "ui/dialogs/frmAD.h"
 #include "ui/dialogs/frmAbout.h"
 #include "ui/dialogs/frmDescribe.h"
+#include "ui/form/FormBuilder.h"
 #include "ui/main/DonationUrl.h"
+#include "ui/main/ResultLabel.h"
 #include "ui/main/VersionCaption.h"
 
 #include <QApplication>
@@ -27,15 +29,13 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QLocale>
-#include <QPointer>
 #include <QPushButton>
 #include <QRadioButton>
-#include <QScreen>
 #include <QTimer>
 
 #include <limits>
 
-using bmi::platform::twipsRect;
+using namespace bmi::form;
 
 namespace {
 
@@ -46,50 +46,32 @@ constexpr int kTimerIntervalMs = 5;
 // The one saved setting: the unit system, as a text under the per-machine root.
 const QString kUnitsKeyPath = QStringLiteral("Software\\Kelvane\\BMI");
 const QString kUnitsValueName = QStringLiteral("Units");
-const QString kUnitsImperial = QStringLiteral("Inch");
-const QString kUnitsMetric = QStringLiteral("Metric");
 
-QFont verdana(bool bold = false) {
-    QFont font(QStringLiteral("Verdana"));
-    font.setPointSizeF(8.25);
-    font.setBold(bold);
-    return font;
-}
+// The two unit systems: what each saves and how it labels the units.
+struct UnitSystem {
+    bmi::calc::Units units;
+    const char *stored;
+    const char *heightCaption;
+    const char *heightTip;
+    const char *weightCaption;
+    const char *weightTip;
+};
 
-// Every child is created the same way: parent, control name, twips geometry.
-template <typename W, typename... Args>
-W *place(QWidget *parent, const char *name, QRect twips, Args &&...args) {
-    auto *w = new W(std::forward<Args>(args)..., parent);
-    w->setObjectName(QLatin1String(name));
-    w->setGeometry(twipsRect(twips.x(), twips.y(), twips.width(), twips.height()));
-    return w;
-}
+constexpr UnitSystem kImperial = {
+    bmi::calc::Units::Imperial, "Inch", "inches:", "Inches", "pounds:", "Pounds"};
+constexpr UnitSystem kMetric = {
+    bmi::calc::Units::Metric, "Metric", "CM:", "Centimeters", "KG:", "Kilograms"};
+constexpr UnitSystem kUnitSystems[] = {kImperial, kMetric};
 
-QWidget *panel(QWidget *parent, const char *name, QRect twips) {
-    auto *w = place<QFrame>(parent, name, twips);
-    w->setFrameShape(QFrame::NoFrame);
-    return w;
-}
-
-void setTextColor(QWidget *w, QPalette::ColorRole role, const QColor &color) {
-    QPalette pal = w->palette();
-    pal.setColor(role, color);
-    w->setPalette(pal);
-}
-
-void setWhiteBackground(QWidget *w) {
-    QPalette pal = w->palette();
-    pal.setColor(QPalette::Window, Qt::white);
-    pal.setColor(QPalette::Base, Qt::white);
-    w->setPalette(pal);
-    w->setAutoFillBackground(true);
+const UnitSystem &unitSystem(bmi::calc::Units units) {
+    return units == bmi::calc::Units::Metric ? kMetric : kImperial;
 }
 
 QLineEdit *inputBox(QWidget *parent, const char *name, QRect twips, const QString &accessibleName) {
     auto *box = place<QLineEdit>(parent, name, twips);
     box->setAlignment(Qt::AlignCenter);
-    box->setFont(verdana());
-    setTextColor(box, QPalette::Text, Qt::black);
+    box->setFont(windowFont());
+    setColor(box, QPalette::Text, bmi::platform::rgbColor(0, 0, 0));
     // Text arrives only as typed characters, which the filter sees.
     box->setAttribute(Qt::WA_InputMethodEnabled, false);
     // No length limit: QLineEdit's default of 32767 would silently cut a
@@ -99,39 +81,17 @@ QLineEdit *inputBox(QWidget *parent, const char *name, QRect twips, const QStrin
     return box;
 }
 
-QLabel *label(QWidget *parent, const char *name, QRect twips, const QString &text) {
-    auto *l = place<QLabel>(parent, name, twips, text);
-    l->setFont(verdana());
-    return l;
-}
-
-QLabel *resultLabel(QWidget *parent, const char *name, QRect twips, const QString &description) {
-    auto *l = label(parent, name, twips, QString());
-    l->setFont(verdana(true));
-    setTextColor(l, QPalette::WindowText,
-                 bmi::platform::translateOleColor(0xC00000)); // dark blue
-    // The caption stays the accessible name; the description tells the two
+ResultLabel *resultLabel(QWidget *parent, const char *name, QRect twips,
+                         const QString &description) {
+    auto *l = place<ResultLabel>(parent, name, twips);
+    l->setFont(windowFont(true));
+    l->setTextFormat(Qt::PlainText);
+    l->setFocusPolicy(Qt::NoFocus);
+    setColor(l, QPalette::WindowText, 0xC00000); // dark blue
+    // The caption is the accessible name; the description tells the two
     // results apart.
     l->setAccessibleDescription(description);
     return l;
-}
-
-QPushButton *button(QWidget *parent, const char *name, QRect twips, const QString &caption,
-                    const QString &tip) {
-    auto *b = place<QPushButton>(parent, name, twips, caption);
-    b->setFont(verdana());
-    b->setToolTip(tip);
-    b->setAutoDefault(false);
-    return b;
-}
-
-// A hyperlink label with its saved values from the window's design.
-KLinkLabel *linkLabel(QWidget *parent, const char *name, QRect twips,
-                      const bmi::platform::SavedDesign &design) {
-    auto *link = place<KLinkLabel>(parent, name, twips);
-    link->readProperties(design.bag(QLatin1String(name)),
-                         KLinkLabel::ambientOf(parent, QLatin1String(name)));
-    return link;
 }
 
 bmi::calc::Focus focusOf(QWidget *w, QWidget *weight, QWidget *height, QWidget *age) {
@@ -165,10 +125,10 @@ frmMain::frmMain(QWidget *parent) : QWidget(parent) {
     setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                    Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
                    Qt::WindowCloseButtonHint);
-    setFont(verdana());
+    setFont(windowFont());
     setFixedSize(bmi::platform::twipsToPixels(kClientWidthTwips),
                  bmi::platform::twipsToPixels(kClientHeightTwips));
-    setWindowIcon(QIcon(QStringLiteral(":/icons/bmi.png")));
+    setWindowIcon(programIcon());
 
     // The window's saved design, read (and its picture decoded) once for
     // every control that keeps its values there.
@@ -198,15 +158,9 @@ frmMain::frmMain(QWidget *parent) : QWidget(parent) {
     connect(m_cmdExit, &QPushButton::clicked, this, &QWidget::close);
     connect(m_cmdAbout, &QPushButton::clicked, this, &frmMain::cmdAboutClick);
     connect(m_cmdWhatIs, &QPushButton::clicked, this, &frmMain::cmdWhatIsClick);
-    connect(m_optInch, &QRadioButton::clicked, this, &frmMain::optInchClick);
-    connect(m_optMetric, &QRadioButton::clicked, this, &frmMain::optMetricClick);
-
-    // The settings store cannot show windows; its failure box comes here.
-    bmi::settings::setErrorReporter(
-        [window = QPointer<QWidget>(this)](const QString &text, const QString &title) {
-            bmi::platform::showMessageBox(
-                {window.data(), text, title, bmi::platform::MessageIcon::None});
-        });
+    for (const UnitSystem &system : kUnitSystems)
+        connect(unitOption(system.units), &QRadioButton::clicked, this,
+                [this, units = system.units] { unitOptionClick(units); });
     connect(m_KDWButton2, &KDWButton::Click, this, &frmMain::KDWButton2Click);
 
     // Key preview: the window sees the keys of every control first.
@@ -215,11 +169,7 @@ frmMain::frmMain(QWidget *parent) : QWidget(parent) {
         child->installEventFilter(this);
 
     m_txtWeight->setFocus();
-    if (const QScreen *screen = QGuiApplication::primaryScreen()) {
-        QRect r = rect();
-        r.moveCenter(screen->availableGeometry().center());
-        move(r.topLeft());
-    }
+    centreOnScreen(this);
 
     formLoad(design);
 }
@@ -227,31 +177,30 @@ frmMain::frmMain(QWidget *parent) : QWidget(parent) {
 frmMain::~frmMain() = default;
 
 void frmMain::buildControls(const bmi::platform::SavedDesign &design) {
-    QWidget *picture1 = panel(this, "Picture1", {0, 0, 5415, 5895});
+    QFrame *picture1 = panel(this, "Picture1", {0, 0, 5415, 5895});
     picture1->setAutoFillBackground(true);
-    setTextColor(picture1, QPalette::WindowText,
-                 bmi::platform::translateOleColor(
-                     bmi::platform::systemColor(bmi::platform::ColorWindowText)));
+    setColor(picture1, QPalette::WindowText,
+             bmi::platform::systemColor(bmi::platform::ColorWindowText));
 
     auto *frame1 = place<QGroupBox>(picture1, "Frame1", {120, 0, 5155, 3855});
 
-    auto *image1 = place<QLabel>(frame1, "Image1", {120, 150, 4950, 450});
-    image1->setPixmap(QPixmap(QStringLiteral(":/images/banner.png")));
-    image1->setAccessibleName(QStringLiteral("Kelvane Inc. BMI/THR Calculator"));
+    image(frame1, "Image1", {120, 150, 4950, 450}, QStringLiteral(":/images/banner.png"),
+          QStringLiteral("Kelvane Inc. BMI/THR Calculator"));
 
     m_KLinkLabel2 = linkLabel(frame1, "KLinkLabel2", {120, 645, 1575, 195}, design);
     m_KLinkLabel1 = linkLabel(frame1, "KLinkLabel1", {3330, 645, 1710, 195}, design);
 
-    QWidget *picture2 = panel(frame1, "Picture2", {50, 840, 5055, 2535});
+    QFrame *picture2 = panel(frame1, "Picture2", {50, 840, 5055, 2535});
 
     auto *frame3 =
         place<QGroupBox>(picture2, "Frame3", {60, 80, 4935, 1320}, QStringLiteral(" BMI "));
-    frame3->setFont(verdana(true));
+    frame3->setFont(windowFont(true));
 
     auto *picture7 = place<QFrame>(frame3, "Picture7", {120, 240, 2450, 300});
     picture7->setFrameStyle(QFrame::Box | QFrame::Plain);
     picture7->setLineWidth(1);
-    setWhiteBackground(picture7);
+    const auto white = bmi::platform::rgbColor(255, 255, 255);
+    setBackColor(picture7, white);
 
     m_optInch = place<QRadioButton>(picture7, "optInch", {50, 55, 1455, 195},
                                     QStringLiteral("Inches/Pnds."));
@@ -261,25 +210,28 @@ void frmMain::buildControls(const bmi::platform::SavedDesign &design) {
         place<QRadioButton>(picture7, "optMetric", {1470, 55, 975, 195}, QStringLiteral("Metrics"));
     m_optMetric->setToolTip(QStringLiteral("For our European friends."));
     for (QRadioButton *opt : {m_optInch, m_optMetric}) {
-        opt->setFont(verdana());
-        setWhiteBackground(opt);
+        opt->setFont(windowFont());
+        setBackColor(opt, white);
     }
 
-    label(frame3, "Lbl1", {120, 600, 1725, 195}, QStringLiteral("Enter your weight in"));
-    m_lblWUnits = label(frame3, "lblWUnits", {1920, 600, 735, 255}, QStringLiteral("pounds:"));
+    constexpr auto oneLine = LabelLayout::OneLine;
+    label(frame3, "Lbl1", {120, 600, 1725, 195}, QStringLiteral("Enter your weight in"), oneLine);
+    m_lblWUnits =
+        label(frame3, "lblWUnits", {1920, 600, 735, 255}, QStringLiteral("pounds:"), oneLine);
     m_txtWeight = inputBox(frame3, "txtWeight", {2640, 590, 615, 285}, QStringLiteral("Weight"));
-    label(frame3, "Lbl2", {120, 960, 1705, 195}, QStringLiteral("Enter your height in"));
-    m_lblHUnits = label(frame3, "lblHUnits", {1920, 960, 735, 255}, QStringLiteral("inches:"));
+    label(frame3, "Lbl2", {120, 960, 1705, 195}, QStringLiteral("Enter your height in"), oneLine);
+    m_lblHUnits =
+        label(frame3, "lblHUnits", {1920, 960, 735, 255}, QStringLiteral("inches:"), oneLine);
     m_txtHeight = inputBox(frame3, "txtHeight", {2640, 930, 615, 285}, QStringLiteral("Height"));
 
-    QWidget *picture6 = panel(frame3, "Picture6", {3300, 120, 1565, 375});
+    QFrame *picture6 = panel(frame3, "Picture6", {3300, 120, 1565, 375});
     m_cmdClear = button(picture6, "KDWButton1", {80, 80, 1455, 255}, QStringLiteral("Clear"),
                         QStringLiteral("Click to reset the boxes."));
 
     m_LblResult =
         resultLabel(frame3, "LblResult", {3360, 600, 1455, 255}, QStringLiteral("BMI result"));
 
-    QWidget *picture5 = panel(frame3, "Picture5", {3360, 840, 1485, 375});
+    QFrame *picture5 = panel(frame3, "Picture5", {3360, 840, 1485, 375});
     m_cmdCalc = button(picture5, "cmdCalc", {0, 80, 1455, 285}, QStringLiteral("Calculate"),
                        QStringLiteral("Click to display your Body Mass Index result."));
     m_cmdCalc->setEnabled(false);
@@ -287,17 +239,17 @@ void frmMain::buildControls(const bmi::platform::SavedDesign &design) {
 
     auto *frame2 = place<QGroupBox>(picture2, "Frame2", {60, 1560, 4935, 975},
                                     QStringLiteral(" Target Heart Rate (Beats Per Minute) "));
-    frame2->setFont(verdana(true));
-    label(frame2, "Label1", {120, 600, 1455, 195}, QStringLiteral("Enter your Age:"));
+    frame2->setFont(windowFont(true));
+    label(frame2, "Label1", {120, 600, 1455, 195}, QStringLiteral("Enter your Age:"), oneLine);
     m_txtAge = inputBox(frame2, "txtAge", {2640, 570, 615, 285}, QStringLiteral("Age"));
     m_LblTHR = resultLabel(frame2, "LblTHR", {3360, 240, 1455, 255}, QStringLiteral("THR result"));
-    QWidget *picture4 = panel(frame2, "Picture4", {3360, 500, 1485, 375});
+    QFrame *picture4 = panel(frame2, "Picture4", {3360, 500, 1485, 375});
     m_cmdTHR = button(picture4, "cmdTHR", {0, 80, 1455, 285}, QStringLiteral("Calculate"),
                       QStringLiteral("Click to display your Target Heart Rate."));
     m_cmdTHR->setEnabled(false);
     m_cmdTHR->setAccessibleName(QStringLiteral("Calculate THR"));
 
-    QWidget *picture3 = panel(frame1, "Picture3", {30, 3370, 5105, 450});
+    QFrame *picture3 = panel(frame1, "Picture3", {30, 3370, 5105, 450});
     m_cmdWhatIs =
         button(picture3, "cmdWhatIs", {80, 120, 1575, 255}, QStringLiteral("What is a BMI?"),
                QStringLiteral("Click to see a description of what a BMI is."));
@@ -319,10 +271,6 @@ void frmMain::buildControls(const bmi::platform::SavedDesign &design) {
                                           "donation of any size. It helps us keep improving this "
                                           "program and writing new ones."));
     label2->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
-    label2->setWordWrap(true);
-
-    for (QLabel *l : findChildren<QLabel *>())
-        l->setFocusPolicy(Qt::NoFocus);
 }
 
 void frmMain::setTabOrderChain() {
@@ -355,32 +303,24 @@ void frmMain::restoreUnits() {
     // is imperial. Selecting imperial runs its actions too, so the labels
     // get their tool tips at once and "Inch" is saved.
     const auto *text = std::get_if<QString>(&stored);
-    if (text && *text == kUnitsMetric) {
-        m_optMetric->setChecked(true);
-        optMetricClick();
-    } else {
-        m_optInch->setChecked(true);
-        optInchClick();
-    }
+    const UnitSystem &system = text && *text == QLatin1String(kMetric.stored) ? kMetric : kImperial;
+    unitOption(system.units)->setChecked(true);
+    unitOptionClick(system.units);
 }
 
-void frmMain::optInchClick() {
-    bmi::settings::RegistrySetKeyValue(bmi::settings::kHKeyLocalMachine, kUnitsKeyPath,
-                                       kUnitsValueName, kUnitsImperial, bmi::settings::kRegSz);
-    m_lblHUnits->setText(QStringLiteral("inches:"));
-    m_lblHUnits->setToolTip(QStringLiteral("Inches"));
-    m_lblWUnits->setText(QStringLiteral("pounds:"));
-    m_lblWUnits->setToolTip(QStringLiteral("Pounds"));
-    ClearBmiBoxes();
+QRadioButton *frmMain::unitOption(bmi::calc::Units units) const {
+    return units == bmi::calc::Units::Metric ? m_optMetric : m_optInch;
 }
 
-void frmMain::optMetricClick() {
+void frmMain::unitOptionClick(bmi::calc::Units units) {
+    const UnitSystem &system = unitSystem(units);
     bmi::settings::RegistrySetKeyValue(bmi::settings::kHKeyLocalMachine, kUnitsKeyPath,
-                                       kUnitsValueName, kUnitsMetric, bmi::settings::kRegSz);
-    m_lblHUnits->setText(QStringLiteral("CM:"));
-    m_lblHUnits->setToolTip(QStringLiteral("Centimeters"));
-    m_lblWUnits->setText(QStringLiteral("KG:"));
-    m_lblWUnits->setToolTip(QStringLiteral("Kilograms"));
+                                       kUnitsValueName, QLatin1String(system.stored),
+                                       bmi::settings::kRegSz);
+    m_lblHUnits->setText(QLatin1String(system.heightCaption));
+    m_lblHUnits->setToolTip(QLatin1String(system.heightTip));
+    m_lblWUnits->setText(QLatin1String(system.weightCaption));
+    m_lblWUnits->setToolTip(QLatin1String(system.weightTip));
     ClearBmiBoxes();
 }
 
@@ -436,9 +376,10 @@ void frmMain::timer2Tick() {
 bool frmMain::filterCharacter(QLineEdit *box, QKeyEvent *event) {
     // Keys that make no character (Delete, arrows, Home, End) and the focus
     // keys keep their usual effect; Ctrl+letter makes a control character, as
-    // it does on Windows, and is discarded with the rest.
+    // it does on Windows, and is discarded with the rest. Backspace is known
+    // by its key: its text differs between platforms (macOS sends U+007F).
     if (event->key() == Qt::Key_Delete || event->key() == Qt::Key_Tab ||
-        event->key() == Qt::Key_Backtab)
+        event->key() == Qt::Key_Backtab || event->key() == Qt::Key_Backspace)
         return false;
     QString typed = event->text();
     const bool ctrl = event->modifiers().testFlag(Qt::ControlModifier) &&
@@ -484,8 +425,10 @@ bool frmMain::eventFilter(QObject *watched, QEvent *event) {
         if (watched != target)
             break;
         auto *key = static_cast<QKeyEvent *>(event);
+        // Enter on a push button presses the button and is spent there; its
+        // release must not run a calculation as well.
         if (isEnterKey(key->key()))
-            m_enterPressed = true;
+            m_enterPressed = !qobject_cast<QPushButton *>(watched);
         if (auto *box = qobject_cast<QLineEdit *>(watched);
             box && (box == m_txtWeight || box == m_txtHeight || box == m_txtAge))
             return filterCharacter(box, key);

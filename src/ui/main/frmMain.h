@@ -6,6 +6,7 @@
 
 class KDWButton;
 class QLabel;
+class ResultLabel;
 class QLineEdit;
 class QPushButton;
 class QRadioButton;
@@ -15,6 +16,9 @@ class KLinkLabel;
 class clsSysTray;
 namespace bmi::platform {
 class SavedDesign;
+}
+namespace bmi::calc {
+enum class Units;
 }
 
 // The main window: the BMI and THR groups, the unit options, the links, the
@@ -30,6 +34,10 @@ public:
     // Empties the weight and height boxes and the BMI result; the age box,
     // the THR result and the focus stay.
     void ClearBmiBoxes();
+
+    // The notification-area icon object, for the window's whole life once
+    // the window has loaded.
+    const clsSysTray *sysTray() const { return gSysTray.get(); }
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
@@ -49,10 +57,11 @@ private:
     void timer1Tick();
     void timer2Tick();
 
-    // The unit options: save the choice, relabel the units, clear the BMI
-    // boxes. The start-up restore selects one and runs its actions.
-    void optInchClick();
-    void optMetricClick();
+    // The click of either unit option: save the choice, relabel the units,
+    // clear the BMI boxes. The start-up restore selects one and runs its
+    // actions.
+    void unitOptionClick(bmi::calc::Units units);
+    QRadioButton *unitOption(bmi::calc::Units units) const;
     void restoreUnits();
 
     bool filterCharacter(QLineEdit *box, class QKeyEvent *event);
@@ -72,8 +81,8 @@ private:
     QRadioButton *m_optMetric = nullptr;
     QLabel *m_lblWUnits = nullptr;
     QLabel *m_lblHUnits = nullptr;
-    QLabel *m_LblResult = nullptr;
-    QLabel *m_LblTHR = nullptr;
+    ResultLabel *m_LblResult = nullptr;
+    ResultLabel *m_LblTHR = nullptr;
     QTimer *m_Timer1 = nullptr;
     QTimer *m_Timer2 = nullptr;
     TipServerCtl *m_TipServerCtl1 = nullptr;
@@ -82,8 +91,9 @@ private:
     // The window's notification-area icon, for the window's whole life.
     std::unique_ptr<clsSysTray> gSysTray;
 
-    // An Enter release counts only when its press reached this window too: a
-    // message box closes on the press, and the release that then lands here
-    // must not run the calculation again.
+    // An Enter release counts only when its press reached this window too
+    // and was not spent on a push button: a message box closes on the press,
+    // a button is pressed by it, and the release that then lands here must
+    // not run a calculation as well.
     bool m_enterPressed = false;
 };

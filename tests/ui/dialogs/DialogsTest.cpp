@@ -11,6 +11,7 @@
 #include <QCloseEvent>
 #include <QLabel>
 #include <QPushButton>
+#include <QScreen>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -145,9 +146,8 @@ TEST_F(DialogsTest, EscapeClosesNoWindowAndCloseEndsEach) {
             // frmAD's CLOSE closes every window; here it is the only one.
             clickButton(w, "cmdExit");
         });
-        window->exec();
+        EXPECT_TRUE(bmi::test::execClosesInTime(*window)) << kind.name << ": CLOSE left it open";
         EXPECT_TRUE(openAfterEscape) << kind.name;
-        EXPECT_FALSE(window->isVisible()) << kind.name;
         EXPECT_EQ(watcher.shown, QStringList{QLatin1String(kind.name)});
     }
 }
@@ -159,9 +159,37 @@ TEST_F(DialogsTest, CloseBoxEndsTheWindowsThatHaveOne) {
                 continue;
             auto window = kind.make();
             ModalWatcher watcher([](QWidget *w) { w->close(); });
-            window->exec();
-            EXPECT_FALSE(window->isVisible()) << name;
+            EXPECT_TRUE(bmi::test::execClosesInTime(*window)) << name << ": still open";
             EXPECT_EQ(watcher.shown.size(), 1) << name;
+        }
+    }
+}
+
+// The frame, title bar included, is what is centred. The offscreen
+// platform frames the windows that have a title bar (About has none) with
+// two pixels each side, on a screen of 800 x 800 pixels.
+TEST_F(DialogsTest, EachWindowIsCentredFrameAndAll) {
+    struct Row {
+        const char *window;
+        bool framed;
+        QRect frame;
+    };
+    const Row rows[] = {
+        {"frmAbout", false, {149, 191, 501, 418}},
+        {"frmDescribe", true, {104, 138, 591, 523}},
+        {"frmAD", true, {153, 83, 493, 633}},
+    };
+    for (const Row &r : rows) {
+        SCOPED_TRACE(r.window);
+        for (const WindowKind &kind : kWindows) {
+            if (QLatin1String(kind.name) != QLatin1String(r.window))
+                continue;
+            auto window = kind.make();
+            window->show();
+            ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
+            ASSERT_EQ(window->screen()->availableGeometry(), QRect(0, 0, 800, 800));
+            EXPECT_EQ(window->frameGeometry() != window->geometry(), r.framed);
+            EXPECT_EQ(window->frameGeometry(), r.frame);
         }
     }
 }
@@ -351,9 +379,8 @@ TEST_F(DialogsTest, CloseOfThePromotionalWindowClosesEveryWindow) {
 
     frmAD ad;
     ModalWatcher watcher([](QWidget *w) { clickButton(w, "cmdExit"); });
-    ad.exec();
+    EXPECT_TRUE(bmi::test::execClosesInTime(ad)) << "CLOSE left the window open";
 
-    EXPECT_FALSE(ad.isVisible());
     for (CountingWindow *w : {&shown, &hidden, &refusing, &later})
         EXPECT_EQ(w->closeRequests, 1);
     EXPECT_FALSE(shown.isVisible());

@@ -168,8 +168,9 @@ TEST_F(RobustnessTest, AMegabytePastedIntoABoxGivesTheErrorBoxAndChangesNothingE
 // One random action on the window, described for the failure message.
 struct Step {
     std::string description;
-    // Whether the last event of the step released Enter or clicked a
-    // "Calculate", the only ways a result caption may change to a result.
+    // Whether the last event of the step released Enter, or clicked or
+    // pressed Enter on a "Calculate", the only ways a result caption may
+    // change to a result.
     bool mayCalculate = false;
 };
 
@@ -256,12 +257,19 @@ private:
             return {"Backspace" + where};
         }
         if (kind < 70) {
+            // Enter presses the focused push button, and on "Exit" would end
+            // the program, as Space would below.
+            if (w->objectName() == QLatin1String("cmdExit")) {
+                QTest::keyClick(w, Qt::Key_Tab);
+                return {"Tab instead of Enter" + where};
+            }
             const Qt::Key enter = pick(4) ? Qt::Key_Return : Qt::Key_Enter;
             const Qt::KeyboardModifiers mods = modifiers();
             switch (pick(10)) {
             case 0: // a press without its release, as when a box took it
                 QTest::keyPress(w, enter, mods);
-                return {"Enter press" + where};
+                return {"Enter press" + where, w->objectName() == QLatin1String("cmdCalc") ||
+                                                   w->objectName() == QLatin1String("cmdTHR")};
             case 1: // a release without its press
                 QTest::keyRelease(w, enter, mods);
                 return {"Enter release" + where, true};

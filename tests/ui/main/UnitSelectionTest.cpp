@@ -2,12 +2,14 @@
 #include "support/HiveFiles.h"
 #include "support/Recorders.h"
 #include "support/TempSettings.h"
+#include "ui/main/SettingsErrors.h"
 #include "ui/main/frmMain.h"
 
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScopeGuard>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -155,7 +157,9 @@ TEST_F(UnitSelectionTest, SwitchingUnitsEmptiesTheBmiSideOnly) {
     EXPECT_EQ(stored(), TaggedValue(QStringLiteral("Inch")));
 }
 
-TEST_F(UnitSelectionTest, TheCalculationUsesTheSelectedUnits) {
+// The metric conversions serve the calculation only: the boxes keep what
+// was typed and their labels stay, so a second calculation gives the same.
+TEST_F(UnitSelectionTest, AMetricCalculationLeavesTheBoxesAsTypedAndRepeats) {
     start();
     QTest::mouseClick(optMetric(), Qt::LeftButton);
     weight()->setFocus();
@@ -163,8 +167,14 @@ TEST_F(UnitSelectionTest, TheCalculationUsesTheSelectedUnits) {
     height()->setFocus();
     QTest::keyClicks(height(), QStringLiteral("175"));
     ASSERT_TRUE(QTest::qWaitFor([&] { return calc()->isEnabled(); }));
-    QTest::mouseClick(calc(), Qt::LeftButton);
-    EXPECT_EQ(child<QLabel>("LblResult")->text(), QStringLiteral("Your BMI: 22.9"));
+    for (int run = 1; run <= 2; ++run) {
+        SCOPED_TRACE(run);
+        QTest::mouseClick(calc(), Qt::LeftButton);
+        EXPECT_EQ(child<QLabel>("LblResult")->text(), QStringLiteral("Your BMI: 22.9"));
+        EXPECT_EQ(weight()->text(), QStringLiteral("70"));
+        EXPECT_EQ(height()->text(), QStringLiteral("175"));
+        EXPECT_EQ(unitLabels(), metric);
+    }
 }
 
 TEST_F(UnitSelectionTest, ARestartRestoresTheLastChoice) {
@@ -209,6 +219,9 @@ TEST_F(UnitSelectionTest, AStoreThatCannotBeWrittenChangesTheLabelsAllTheSame) {
 }
 
 TEST_F(UnitSelectionTest, TheStoresFailureBoxIsAPlainMessageBox) {
+    // As the program does before its window loads.
+    const auto restore = qScopeGuard(
+        [previous = bmi::showSettingsErrorsInMessageBoxes()] { setErrorReporter(previous); });
     start();
     RegistrySetKeyValue(kHKeyLocalMachine, kPath, QStringLiteral("Units"), QStringLiteral("abc"),
                         kRegDword);

@@ -1,0 +1,16 @@
+#include "ui/main/SettingsErrors.h"
+
+#include "platform/Seams.h"
+
+#include <QApplication>
+
+namespace bmi {
+
+bmi::settings::ErrorReporter showSettingsErrorsInMessageBoxes() {
+    return bmi::settings::setErrorReporter([](const QString &text, const QString &title) {
+        bmi::platform::showMessageBox(
+            {QApplication::activeWindow(), text, title, bmi::platform::MessageIcon::None});
+    });
+}
+
+} // namespace bmi
