@@ -3,7 +3,9 @@
 # under AddressSanitizer and UndefinedBehaviorSanitizer, and runs each for a
 # bounded time: the first argument in seconds (default 60). Each run starts
 # from a copy of its committed seed corpus (fuzz/corpus/<name>/ for the target
-# fuzz_<name>) and uses its dictionary (fuzz/<name>.dict) when there is one.
+# fuzz_<name>, or the <name> given after CORPUS on its line in
+# fuzz/CMakeLists.txt) and uses its dictionary (fuzz/<name>.dict) when there
+# is one.
 # Exits non-zero on any finding (crash, sanitizer report, leak, timeout, out
 # of memory); the input that caused it is kept under build/fuzz/artifacts/.
 set -euo pipefail
@@ -15,9 +17,17 @@ build="$root/build/fuzz"
 CC=clang CXX=clang++ cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
   -DBMI_FUZZ=ON -DBMI_BUILD_TESTS=OFF -DBMI_WERROR=ON >/dev/null
 
-# Every target registered, not a fixed list.
+# Every target registered, not a fixed list; a target may share the seeds and
+# dictionary of another ("CORPUS <name>").
+registered="$root/fuzz/CMakeLists.txt"
 mapfile -t targets < <(sed -n 's/^[[:space:]]*bmi_add_fuzzer([[:space:]]*\([A-Za-z0-9_]*\).*/\1/p' \
-  "$root/fuzz/CMakeLists.txt")
+  "$registered")
+corpus_of() {
+  local shared
+  shared=$(sed -n "s/^[[:space:]]*bmi_add_fuzzer([[:space:]]*$1[[:space:]].*CORPUS[[:space:]]\{1,\}\([A-Za-z0-9_]*\).*/\1/p" \
+    "$registered")
+  echo "${shared:-${1#fuzz_}}"
+}
 if [ ${#targets[@]} -eq 0 ]; then
   echo "no fuzz targets registered in fuzz/CMakeLists.txt" >&2
   exit 1
@@ -38,8 +48,8 @@ mkdir -p "$artifacts" "$logs"
 
 failed=()
 for target in "${targets[@]}"; do
-  name="${target#fuzz_}"
-  corpus="$work/$name"
+  name="$(corpus_of "$target")"
+  corpus="$work/$target"
   mkdir -p "$corpus"
   if [ -d "$root/fuzz/corpus/$name" ]; then
     cp -r "$root/fuzz/corpus/$name/." "$corpus/"

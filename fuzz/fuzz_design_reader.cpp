@@ -1,0 +1,81 @@
+// Any bytes as a window's saved design, read alone: the JSON reader, every
+// conversion a control makes on every stored value and the round trip
+// through the stored form, without building or painting a control. The
+// widget target (fuzz_design) covers the controls' loading; this one runs
+// the reader many times faster, so it goes deeper into the stored forms.
+#include "platform/PropertyBag.h"
+
+#include <QByteArray>
+#include <QGuiApplication>
+#include <QJsonDocument>
+#include <QJsonObject>
+
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+
+using namespace bmi::platform;
+
+namespace {
+
+// Every way a control reads a stored value; none may fail on any value.
+void convertAll(const PropertyValue &value) {
+    (void)toInt32(value);
+    (void)toBool(value);
+    (void)toText(value);
+    (void)toPicture(value);
+    if (const auto font = toFont(value)) {
+        if (!*font)
+            std::abort(); // a font read never hands out a null reference
+        (void)(*font)->toQFont();
+    }
+}
+
+// The stored form of a bag reads back to the same stored form, and its keys
+// are lower case.
+void checkBag(const PropertyBag &bag) {
+    for (const auto &[key, value] : bag.values()) {
+        if (key != key.toLower())
+            std::abort();
+        convertAll(value);
+    }
+    const QJsonObject stored = bag.toJson();
+    if (PropertyBag::fromJson(stored).toJson() != stored)
+        std::abort();
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerInitialize(int *argc, char ***argv) {
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    qputenv("QT_QPA_PLATFORMTHEME", "");
+    qInstallMessageHandler([](QtMsgType type, const QMessageLogContext &, const QString &text) {
+        if (type == QtFatalMsg) {
+            std::fputs(qPrintable(text), stderr);
+            std::abort();
+        }
+    });
+    // Fonts are the application's; no window is ever made.
+    static QGuiApplication *app = new QGuiApplication(*argc, *argv);
+    (void)app;
+    return 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size) {
+    const QByteArray bytes =
+        QByteArray::fromRawData(reinterpret_cast<const char *>(data), static_cast<qsizetype>(size));
+    const QJsonObject object = QJsonDocument::fromJson(bytes).object();
+
+    // The whole object as one control's bag too, so flat inputs reach the
+    // value reader directly.
+    checkBag(PropertyBag::fromJson(object));
+
+    const SavedDesign design = SavedDesign::fromJson(object);
+    for (auto it = object.begin(); it != object.end(); ++it)
+        checkBag(design.bag(it.key()));
+    // The design's stored form reads back to itself.
+    const QJsonObject stored = design.toJson();
+    if (SavedDesign::fromJson(stored).toJson() != stored)
+        std::abort();
+    return 0;
+}
