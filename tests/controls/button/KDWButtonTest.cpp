@@ -426,16 +426,11 @@ TEST_F(KDWButtonTest, AnyMouseButtonClicksAndADoubleClickClicksTwice) {
     QTest::mouseClick(button, Qt::MiddleButton, {}, QPoint(20, 20));
     EXPECT_EQ(events.count(QStringLiteral("Click")), 2);
     events.clear();
-    // What Qt delivers for a double click: the second press comes with a
-    // double-click event.
-    for (QEvent::Type type :
-         {QEvent::MouseButtonPress, QEvent::MouseButtonRelease, QEvent::MouseButtonPress,
-          QEvent::MouseButtonDblClick, QEvent::MouseButtonRelease}) {
-        const bool release = type == QEvent::MouseButtonRelease;
-        QMouseEvent event(type, QPointF(20, 20), button->mapToGlobal(QPointF(20, 20)),
-                          Qt::LeftButton, release ? Qt::NoButton : Qt::LeftButton, Qt::NoModifier);
-        QApplication::sendEvent(button, &event);
-    }
+    // Through the window, as the platform delivers a double click: press,
+    // release, double click, release. The double click presses again, so its
+    // release clicks again.
+    QTest::mouseDClick(host->windowHandle(), Qt::LeftButton, {},
+                       button->mapTo(host.get(), QPoint(20, 20)));
     EXPECT_EQ(events.count(QStringLiteral("Click")), 2)
         << events.join(QLatin1Char(' ')).toStdString();
 }

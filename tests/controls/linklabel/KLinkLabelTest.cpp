@@ -1,7 +1,7 @@
-#include "support/Wait.h"
 #include "controls/linklabel/KLinkLabel.h"
 #include "controls/linklabel/HandCursor.h"
 #include "support/Recorders.h"
+#include "support/Wait.h"
 
 #include <QAccessible>
 #include <QAccessibleActionInterface>
@@ -115,8 +115,11 @@ TEST_F(KLinkLabelTest, ClickHandsTheUrlOverOnceEvenForADoubleClick) {
     QTest::mouseClick(label, Qt::LeftButton, {}, QPoint(5, 5));
     EXPECT_EQ(seams.urls, QStringList{QStringLiteral("mailto:sales@kelvane.example")});
     seams.urls.clear();
-    QTest::mouseDClick(label, Qt::LeftButton, {}, QPoint(5, 5));
-    EXPECT_LE(seams.urls.size(), 1);
+    // Through the window, as the platform delivers a double click: press,
+    // release, double click, release.
+    QTest::mouseDClick(window->windowHandle(), Qt::LeftButton, {},
+                       label->mapTo(window.get(), QPoint(5, 5)));
+    EXPECT_EQ(seams.urls, QStringList{QStringLiteral("mailto:sales@kelvane.example")});
     seams.urls.clear();
     QTest::mouseClick(label, Qt::RightButton, {}, QPoint(5, 5));
     EXPECT_TRUE(seams.urls.isEmpty()) << "the right button opens nothing";
