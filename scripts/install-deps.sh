@@ -14,6 +14,8 @@ packages=(
   qt6-qpa-plugins libxkbcommon-x11-0 fonts-dejavu-core
   # end-to-end tests: X server, window manager, tray host, input, accessibility
   xvfb xauth openbox trayer xdotool wmctrl dbus dbus-x11 at-spi2-core python3-pyatspi python3-gi
+  # a second X client that asks for the pointer (pointer-grab scenario)
+  python3-xlib
   # artwork
   imagemagick
   # the Debian package and its checks

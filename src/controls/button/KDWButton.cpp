@@ -103,10 +103,7 @@ KDWButton::KDWButton(const bmi::platform::AmbientProperties &ambient, QWidget *p
 
 KDWButton::KDWButton(QWidget *parent) : KDWButton(bmi::platform::AmbientProperties{}, parent) {}
 
-KDWButton::~KDWButton() {
-    if (QWidget::mouseGrabber() == this)
-        releaseMouse();
-}
+KDWButton::~KDWButton() = default;
 
 void KDWButton::InitProperties() {
     bmi::controls::InitProperties(*this, m_ambient);
@@ -247,17 +244,44 @@ void KDWButton::focusOutEvent(QFocusEvent *event) {
     m_state.LostFocus(m_ShowFocus);
 }
 
+void KDWButton::leaveEvent(QEvent *event) {
+    QWidget::leaveEvent(event);
+    // With no capture the pointer leaving is the last the control hears of
+    // it: the move that leaves goes to whatever lies under the pointer.
+    m_state.pointerGone();
+}
+
 void KDWButton::hideEvent(QHideEvent *event) {
-    ReleaseCapture();
     QWidget::hideEvent(event);
+    // A hidden control hears of no more moves.
+    m_state.pointerGone();
+}
+
+void KDWButton::changeEvent(QEvent *event) {
+    QWidget::changeEvent(event);
+    // A disabled control gets no more moves, so none would end the hover.
+    if (event->type() == QEvent::EnabledChange && !isEnabled())
+        m_state.pointerGone();
+}
+
+bool KDWButton::event(QEvent *event) {
+    // Another window that comes up under the pointer sends the control a
+    // Leave; a window switched away from by other means leaves the pointer
+    // where it was, and the hover stands only while Qt still sees the
+    // pointer over the control.
+    if (event->type() == QEvent::WindowDeactivate && !underMouse())
+        m_state.pointerGone();
+    return QWidget::event(event);
 }
 
 // What the state machine needs of the surface.
 
-void KDWButton::ReleaseCapture() {
-    if (QWidget::mouseGrabber() == this)
-        releaseMouse();
-}
+// Mouse capture with no button held is served by Qt's Enter and Leave
+// events and the moves inside the control, never by grabMouse(): under X11
+// that is a pointer grab over the whole screen, which takes the clicks meant
+// for other programs. While a button is held the platform's implicit grab
+// already brings the moves that leave the control.
+void KDWButton::ReleaseCapture() {}
 
 bool KDWButton::DoEvents() {
     const QPointer<KDWButton> self(this);
@@ -265,10 +289,7 @@ bool KDWButton::DoEvents() {
     return !self.isNull();
 }
 
-void KDWButton::SetCapture() {
-    if (isVisible())
-        grabMouse();
-}
+void KDWButton::SetCapture() {}
 
 void KDWButton::RaiseEvent(ButtonEvent event) {
     switch (event) {

@@ -5,7 +5,6 @@
 
 #include <QAccessible>
 #include <QAccessibleWidget>
-#include <QCursor>
 #include <QMouseEvent>
 #include <QPainter>
 
@@ -22,8 +21,12 @@ public:
             m_label.QWidget::setEnabled(m_label.m_model.surface().enabled);
         emit m_label.propertyChanged(name);
     }
-    void setCapture() override { m_label.grabMouse(); }
-    void releaseCapture() override { m_label.releaseMouse(); }
+    // Mouse capture with no button held is served by Qt's Enter and Leave
+    // events and the moves inside the label, never by grabMouse(): under X11
+    // that is a pointer grab over the whole screen, which takes the clicks
+    // meant for other programs.
+    void setCapture() override {}
+    void releaseCapture() override {}
 
 private:
     KLinkLabel &m_label;
@@ -184,19 +187,30 @@ void KLinkLabel::mouseDoubleClickEvent(QMouseEvent *event) {
 
 void KLinkLabel::leaveEvent(QEvent *event) {
     QWidget::leaveEvent(event);
-    // The capture normally brings the move that ends the hover. Where the
-    // windowing system cannot grab the pointer, that move never comes, so the
-    // pointer leaving stands in for it, at the pointer's real position.
-    if (m_model.isHovered()) {
-        const QPointF p = mapFromGlobal(QPointF(QCursor::pos()));
-        m_model.mouseMove(toTwips(p.x()), toTwips(p.y()));
-    }
+    // With no capture the pointer leaving is the last the label hears of it:
+    // the move that leaves goes to whatever lies under the pointer.
+    m_model.pointerGone();
 }
 
 void KLinkLabel::hideEvent(QHideEvent *event) {
     QWidget::hideEvent(event);
-    // A hidden label loses its grab, and with it the move that would end the
-    // hover; end it here so the label does not come back hovered.
-    if (m_model.isHovered())
-        m_model.mouseMove(-1, -1);
+    // A hidden label hears of no more moves.
+    m_model.pointerGone();
+}
+
+void KLinkLabel::changeEvent(QEvent *event) {
+    QWidget::changeEvent(event);
+    // A disabled label gets no more moves, so none would end the hover.
+    if (event->type() == QEvent::EnabledChange && !isEnabled())
+        m_model.pointerGone();
+}
+
+bool KLinkLabel::event(QEvent *event) {
+    // Another window that comes up under the pointer sends the label a Leave;
+    // a window switched away from by other means leaves the pointer where it
+    // was, and the hover stands only while Qt still sees the pointer over
+    // the label.
+    if (event->type() == QEvent::WindowDeactivate && !underMouse())
+        m_model.pointerGone();
+    return QWidget::event(event);
 }

@@ -151,6 +151,14 @@ void LinkLabelModel::mouseMove(double x, double y) {
     const bool over = x >= 0 && y >= 0 && x <= m_width && y <= m_height;
     if (over)
         m_host.setCapture();
+    setHover(over);
+}
+
+void LinkLabelModel::pointerGone() {
+    setHover(false);
+}
+
+void LinkLabelModel::setHover(bool over) {
     if (over == m_isHovered)
         return;
     m_isHovered = over;

@@ -84,6 +84,10 @@ public:
     // The pointer at (x, y) relative to the label. The far edges count as
     // inside.
     void mouseMove(double x, double y);
+    // The pointer is gone from the label with no move to report it (it left,
+    // or the label was hidden or disabled): the hover ends as a move outside
+    // ends it.
+    void pointerGone();
     bool isHovered() const { return m_isHovered; }
 
     // Hands the URL to the desktop; what happens then is not looked at.
@@ -92,6 +96,10 @@ public:
     const Surface &surface() const { return m_surface; }
 
 private:
+    // Switches the look between hover and normal and repaints, when the
+    // hover changes.
+    void setHover(bool over);
+
     Host &m_host;
 
     bmi::platform::OleColor m_backColor =

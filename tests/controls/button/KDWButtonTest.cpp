@@ -116,9 +116,11 @@ protected:
         QTest::mouseMove(button, QPoint(20, 20));
     }
 
+    // Declared first so it outlives the control, which still raises
+    // MouseLeave when its window goes.
+    QStringList events;
     std::unique_ptr<QWidget> host;
     KDWButton *button = nullptr;
-    QStringList events;
 };
 
 TEST_F(KDWButtonTest, ANewInstanceTakesItsNameAndTheDefaults) {
@@ -402,8 +404,12 @@ TEST_F(KDWButtonTest, MovingOnAndOffRaisesEnterAndLeave) {
     hover();
     QTest::mouseMove(button, QPoint(30, 20));
     EXPECT_EQ(events, QStringList{"MouseEnter"}) << "moves within raise nothing";
-    // One pixel past the right edge is still inside: 150 pixels are 2250 twips.
-    QTest::mouseMove(button, QPoint(150, 20));
+    // One pixel past the right edge is still inside: 150 pixels are 2250
+    // twips. Only a held button's implicit grab brings a move there to the
+    // control, so it comes straight to it here.
+    QMouseEvent edge(QEvent::MouseMove, QPointF(150, 20), button->mapToGlobal(QPointF(150, 20)),
+                     Qt::NoButton, Qt::NoButton, Qt::NoModifier);
+    QApplication::sendEvent(button, &edge);
     EXPECT_EQ(events, QStringList{"MouseEnter"});
     QTest::mouseMove(button, QPoint(151, 20));
     EXPECT_EQ(events, (QStringList{"MouseEnter", "MouseLeave"}));
@@ -418,6 +424,72 @@ TEST_F(KDWButtonTest, AClickLeavesThenClicksAndTheNextMoveEntersAgain) {
     EXPECT_FALSE(button->state().isHovered());
     QTest::mouseMove(button, QPoint(21, 20));
     EXPECT_EQ(events.last(), QStringLiteral("MouseEnter"));
+}
+
+// A pointer grab with no button held would take, under X11, every click
+// meant for other programs.
+TEST_F(KDWButtonTest, NeitherHoverNorAClickTakesAPointerGrab) {
+    showHost();
+    hover();
+    ASSERT_TRUE(button->state().isHovered());
+    EXPECT_EQ(QWidget::mouseGrabber(), nullptr) << "hovered";
+    QTest::mouseClick(button, Qt::LeftButton, {}, QPoint(20, 20));
+    EXPECT_EQ(QWidget::mouseGrabber(), nullptr) << "clicked";
+    QTest::mouseMove(button, QPoint(21, 20));
+    ASSERT_TRUE(button->state().isHovered());
+    EXPECT_EQ(QWidget::mouseGrabber(), nullptr) << "hovered again after the click";
+}
+
+// With no capture, no move comes to end the hover in these cases: each must
+// end it, and the look with it.
+TEST_F(KDWButtonTest, TheHoverEndsWhenThePointerLeavesOrTheControlStopsTakingIt) {
+    struct Row {
+        const char *name;
+        std::function<void()> act, undo;
+    };
+    QWidget other;
+    other.resize(50, 50);
+    const Row rows[] = {
+        {"a Leave, as when another window comes up under the pointer",
+         [this] {
+             QEvent leave(QEvent::Leave);
+             QApplication::sendEvent(button, &leave);
+         },
+         [] {}},
+        {"disabling it", [this] { button->setEnabled(false); },
+         [this] { button->setEnabled(true); }},
+        {"hiding it", [this] { button->hide(); }, [this] { button->show(); }},
+        {"its window losing the activation while the pointer is elsewhere",
+         [&other] {
+             other.show();
+             other.activateWindow();
+             EXPECT_TRUE(QTest::qWaitForWindowActive(&other));
+         },
+         [this, &other] {
+             other.hide();
+             host->activateWindow();
+             EXPECT_TRUE(QTest::qWaitForWindowActive(host.get()));
+         }},
+    };
+    showHost();
+    button->setButtonBorderStyle(BorderNone);
+    // Qt sees the pointer away from the control.
+    QTest::mouseMove(host.get(), QPoint(280, 90));
+    for (const Row &r : rows) {
+        // The move comes straight to the control, so Qt does not count the
+        // pointer as over it: only the control's own hover says so.
+        QMouseEvent move(QEvent::MouseMove, QPointF(20, 20), button->mapToGlobal(QPointF(20, 20)),
+                         Qt::NoButton, Qt::NoButton, Qt::NoModifier);
+        QApplication::sendEvent(button, &move);
+        ASSERT_TRUE(button->state().isHovered()) << r.name;
+        events.clear();
+        r.act();
+        EXPECT_FALSE(button->state().isHovered()) << r.name;
+        EXPECT_EQ(events, QStringList{"MouseLeave"}) << r.name;
+        r.undo();
+        EXPECT_EQ(rgb(surface(), 0, 0), kFace) << r.name << ": the normal look, not the hover";
+        EXPECT_EQ(QWidget::mouseGrabber(), nullptr) << r.name;
+    }
 }
 
 TEST_F(KDWButtonTest, AnyMouseButtonClicksAndADoubleClickClicksTwice) {

@@ -12,6 +12,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 
 using namespace bmi::platform;
@@ -92,11 +93,15 @@ TEST_F(KLinkLabelTest, EmptyCaptionDrawsOnlyTheBackground) {
 }
 
 TEST_F(KLinkLabelTest, PointerOverTheLabelShowsTheHoverLookUntilItLeaves) {
+    // From outside: Qt drops a move to where an earlier test left the pointer.
+    QTest::mouseMove(window.get(), QPoint(190, 50));
     QTest::mouseMove(label, QPoint(20, 6));
     BMI_EXPECT_SOON(label->model().isHovered());
     EXPECT_GT(count(QColor(0, 0, 0xFF)), 0);
     EXPECT_EQ(count(QColor(0, 0, 0x80)), 0);
-    EXPECT_EQ(QWidget::mouseGrabber(), label) << "keeps the mouse to see it leave";
+    // Under X11 a grab with no button held takes every click meant for
+    // other programs.
+    EXPECT_EQ(QWidget::mouseGrabber(), nullptr) << "hovering takes no pointer grab";
 
     const int paints = label->paintCount();
     move({30, 6});
@@ -104,11 +109,16 @@ TEST_F(KLinkLabelTest, PointerOverTheLabelShowsTheHoverLookUntilItLeaves) {
 
     move({105, 13}); // the far corner counts as inside
     EXPECT_TRUE(label->model().isHovered());
-    move({150, 30}); // delivered through the capture
+    move({150, 30}); // as the platform's implicit grab brings it while a button is held
     EXPECT_FALSE(label->model().isHovered());
     EXPECT_GT(count(QColor(0, 0, 0x80)), 0);
     EXPECT_EQ(count(QColor(0, 0, 0xFF)), 0);
-    EXPECT_NE(QWidget::mouseGrabber(), label);
+    EXPECT_EQ(QWidget::mouseGrabber(), nullptr);
+
+    QTest::mouseMove(label, QPoint(21, 6)); // Qt drops a move to where the pointer is
+    QTest::mouseClick(label, Qt::LeftButton, {}, QPoint(21, 6));
+    EXPECT_TRUE(label->model().isHovered());
+    EXPECT_EQ(QWidget::mouseGrabber(), nullptr) << "nor does a click";
 }
 
 TEST_F(KLinkLabelTest, ClickHandsTheUrlOverOnceEvenForADoubleClick) {
@@ -143,14 +153,51 @@ TEST_F(KLinkLabelTest, DisabledTakesNoMouseInputAndLooksAsWhenEnabled) {
     EXPECT_TRUE(seams.urls.isEmpty());
 }
 
-TEST_F(KLinkLabelTest, LeavingEndsTheHoverOnlyWhenThePointerIsOutside) {
-    move({20, 6});
-    ASSERT_TRUE(label->model().isHovered());
-    for (const bool outside : {false, true}) {
-        QCursor::setPos(label->mapToGlobal(outside ? QPoint(150, 40) : QPoint(20, 6)));
-        QEvent leave(QEvent::Leave);
-        QApplication::sendEvent(label, &leave);
-        EXPECT_EQ(label->model().isHovered(), !outside) << outside;
+// With no capture, no move comes to end the hover in these cases: each must
+// end it, and the look with it.
+TEST_F(KLinkLabelTest, TheHoverEndsWhenThePointerLeavesOrTheLabelStopsTakingIt) {
+    struct Row {
+        const char *name;
+        std::function<void()> act, undo;
+    };
+    QWidget other;
+    other.resize(50, 50);
+    const Row rows[] = {
+        {"a Leave with the pointer still inside the label's rectangle, as when another window "
+         "comes up over it",
+         [this] {
+             QCursor::setPos(label->mapToGlobal(QPoint(20, 6)));
+             QEvent leave(QEvent::Leave);
+             QApplication::sendEvent(label, &leave);
+         },
+         [this] { QTest::mouseMove(window.get(), QPoint(180, 50)); }},
+        {"disabling it", [this] { label->setEnabled(false); }, [this] { label->setEnabled(true); }},
+        {"its window losing the activation while the pointer is elsewhere",
+         [&other] {
+             other.show();
+             other.activateWindow();
+             EXPECT_TRUE(QTest::qWaitForWindowActive(&other));
+         },
+         [this, &other] {
+             other.hide();
+             window->activateWindow();
+             EXPECT_TRUE(QTest::qWaitForWindowActive(window.get()));
+         }},
+    };
+    window->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
+    // Qt sees the pointer away from the label.
+    QTest::mouseMove(window.get(), QPoint(190, 50));
+    for (const Row &r : rows) {
+        // Straight to the label, so Qt does not count the pointer as over it.
+        move({20, 6});
+        ASSERT_TRUE(label->model().isHovered()) << r.name;
+        r.act();
+        EXPECT_FALSE(label->model().isHovered()) << r.name;
+        r.undo();
+        EXPECT_EQ(count(QColor(0, 0, 0xFF)), 0) << r.name << ": the normal look, not the hover";
+        EXPECT_GT(count(QColor(0, 0, 0x80)), 0) << r.name;
+        EXPECT_EQ(QWidget::mouseGrabber(), nullptr) << r.name;
     }
 }
 
@@ -159,7 +206,7 @@ TEST_F(KLinkLabelTest, HidingEndsTheHover) {
     ASSERT_TRUE(label->model().isHovered());
     window->hide();
     EXPECT_FALSE(label->model().isHovered());
-    EXPECT_NE(QWidget::mouseGrabber(), label);
+    EXPECT_EQ(QWidget::mouseGrabber(), nullptr);
 }
 
 TEST_F(KLinkLabelTest, PointerIsOurMonochromeHandWithItsHotSpotOnTheFingertip) {

@@ -311,6 +311,23 @@ TEST_F(LinkLabelModelTest, HoverSwitchesTheLookAndRepaintsOnlyWhenItChanges) {
     }
 }
 
+TEST_F(LinkLabelModelTest, ThePointerGoneEndsTheHoverAsAMoveOutsideDoes) {
+    model.readProperties(PropertyBag{}, ambient());
+    model.setNormTextColor(0x800000);
+    model.setHoverTextColor(0xFF0000);
+    model.resize(1575, 195);
+    model.mouseMove(10, 10);
+    clearRecords();
+    model.pointerGone();
+    EXPECT_FALSE(model.isHovered());
+    EXPECT_EQ(host.events, QStringList{"repaint"});
+    EXPECT_EQ(model.surface().textColor, 0x800000u);
+    EXPECT_FALSE(model.surface().fontUnderline);
+    clearRecords();
+    model.pointerGone();
+    EXPECT_TRUE(host.events.isEmpty()) << "not hovering: nothing";
+}
+
 TEST_F(LinkLabelModelTest, SameColourOnHoverOnlyAddsTheUnderline) {
     model.readProperties(PropertyBag{}, ambient());
     model.resize(1575, 195);
