@@ -57,7 +57,7 @@ void frmAbout::buildControls() {
     label(frame2, "Label4", {120, 240, 6735, 1215}, kAdvertisement);
     // The link to the web accelerator's download page, with its saved values.
     auto *link = place<KLinkLabel>(frame2, "KLinkLabel1", {1200, 1680, 4695, 255});
-    link->readProperties(savedDesign().bag(QStringLiteral("KLinkLabel1")),
+    link->ReadProperties(savedDesign().bag(QStringLiteral("KLinkLabel1")),
                          KLinkLabel::ambientOf(frame2, QStringLiteral("KLinkLabel1")));
 
     auto *image1 = place<QLabel>(frame1, "Image1", {240, 360, 480, 480});

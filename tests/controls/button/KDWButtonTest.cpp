@@ -154,10 +154,10 @@ TEST_F(KDWButtonTest, EachSetterStoresRepaintsAndSignalsAndOnlyFourLayOut) {
     };
     const Row rows[] = {
         {"Caption", [](KDWButton &b) { b.setCaption(QStringLiteral("KDWButton1")); }, true},
-        {"Font", [](KDWButton &b) { b.setFont(b.Font()); }, true},
+        {"Font", [](KDWButton &b) { b.model().setFont(b.Font()); }, true},
         {"ButtonPicture", [](KDWButton &b) { b.setButtonPicture(nullptr); }, true},
         {"PictureOrientation", [](KDWButton &b) { b.setPictureOrientation(0); }, true},
-        {"Enabled", [](KDWButton &b) { b.setEnabled(true); }, false},
+        {"Enabled", [](KDWButton &b) { b.model().setEnabled(true); }, false},
         {"ShowFocus", [](KDWButton &b) { b.setShowFocus(false); }, false},
         {"TextColor", [](KDWButton &b) { b.setTextColor(0xFF); }, false},
         {"HoverColor", [](KDWButton &b) { b.setHoverColor(0xFF); }, false},
@@ -168,7 +168,7 @@ TEST_F(KDWButtonTest, EachSetterStoresRepaintsAndSignalsAndOnlyFourLayOut) {
     for (const Row &r : rows) {
         // The font object grows in place; only a new layout measures it.
         button->Font()->size = 9;
-        button->setFont(button->Font());
+        button->model().setFont(button->Font());
         const int width = button->contentLayout().captionWidth();
         button->Font()->size = 18;
 
@@ -180,6 +180,76 @@ TEST_F(KDWButtonTest, EachSetterStoresRepaintsAndSignalsAndOnlyFourLayOut) {
         EXPECT_EQ(changed[0][0].toString(), QLatin1String(r.property));
         EXPECT_EQ(button->contentLayout().captionWidth() != width, r.laysOut) << r.property;
     }
+}
+
+// Qt's enabled state and the Enabled property cannot drift apart, whichever
+// is written; the container's own state is not the control's.
+TEST_F(KDWButtonTest, QtsEnabledStateAndTheEnabledPropertyAreOne) {
+    struct Row {
+        const char *name;
+        std::function<void()> write;
+        bool enabled;
+        int signalled;
+    };
+    PropertyBag disabledDesign;
+    disabledDesign.writeProperty(QStringLiteral("Enabled"), false, true);
+    const Row rows[] = {
+        {"QWidget::setEnabled", [this] { static_cast<QWidget *>(button)->setEnabled(false); },
+         false, 1},
+        {"the property", [this] { button->model().setEnabled(false); }, false, 1},
+        {"the saved design", [&] { button->ReadProperties(disabledDesign); }, false, 1},
+        {"disabling the container", [this] { host->setEnabled(false); }, true, 0},
+    };
+    button->setButtonBorderStyle(BorderNone);
+    for (const Row &r : rows) {
+        QSignalSpy changed(button, &KDWButton::propertyChanged);
+        r.write();
+        EXPECT_EQ(button->Enabled(), r.enabled) << r.name;
+        EXPECT_EQ(button->isEnabledTo(host.get()), r.enabled) << r.name;
+        EXPECT_EQ(boxOf(surface(), kBtnShadow, captionBox()).isEmpty(), r.enabled)
+            << r.name << ": the engraved caption of the disabled look";
+        int enabledSignals = 0;
+        for (const QList<QVariant> &args : changed)
+            enabledSignals += args[0].toString() == QLatin1String("Enabled") ? 1 : 0;
+        EXPECT_EQ(enabledSignals, r.signalled) << r.name;
+        host->setEnabled(true);
+        button->setEnabled(true);
+        ASSERT_TRUE(button->Enabled());
+    }
+}
+
+// The same for the font: a font set on the control becomes its Font, and the
+// Font property becomes Qt's font; the container's font is its ambient font,
+// which the control does not follow.
+TEST_F(KDWButtonTest, QtsFontAndTheFontPropertyAreOne) {
+    button->setCaption(QStringLiteral("Donate"));
+    const FontRef before = button->Font();
+    const int normalWidth = button->contentLayout().captionWidth();
+    QSignalSpy changed(button, &KDWButton::propertyChanged);
+
+    QFont containers(QStringLiteral("DejaVu Serif"), 20);
+    // Qt passes down what the control's own font leaves open.
+    containers.setLetterSpacing(QFont::AbsoluteSpacing, 2);
+    host->setFont(containers);
+    ASSERT_EQ(button->font().letterSpacing(), 2);
+    EXPECT_EQ(button->Font(), before) << "the same font object";
+    EXPECT_EQ(changed.count(), 0);
+
+    QFont large(QStringLiteral("DejaVu Serif"), 20);
+    large.setBold(true);
+    static_cast<QWidget *>(button)->setFont(large);
+    ASSERT_TRUE(button->Font());
+    EXPECT_EQ(button->Font()->name, QStringLiteral("DejaVu Serif"));
+    EXPECT_DOUBLE_EQ(button->Font()->size, 20);
+    EXPECT_EQ(button->Font()->weight, 700);
+    EXPECT_GT(button->contentLayout().captionWidth(), normalWidth) << "laid out in the new font";
+    ASSERT_EQ(changed.count(), 1);
+    EXPECT_EQ(changed[0][0].toString(), QStringLiteral("Font"));
+
+    button->model().setFont(makeFont(QStringLiteral("DejaVu Sans Mono"), 7));
+    EXPECT_EQ(button->font().family(), QStringLiteral("DejaVu Sans Mono"));
+    EXPECT_DOUBLE_EQ(button->font().pointSizeF(), 7);
+    EXPECT_EQ(changed.count(), 2) << "once for the property, not again for Qt's font";
 }
 
 TEST_F(KDWButtonTest, ReadingAPropertyNeitherRepaintsNorSignals) {

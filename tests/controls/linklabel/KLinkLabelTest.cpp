@@ -30,9 +30,9 @@ protected:
         window->resize(200, 60);
         label = new KLinkLabel(window.get());
         label->setGeometry(10, 10, 105, 13); // 1575 x 195 twips
-        label->readProperties(PropertyBag{},
+        label->ReadProperties(PropertyBag{},
                               KLinkLabel::ambientOf(window.get(), QStringLiteral("KLinkLabel1")));
-        label->setFont(makeFont(QStringLiteral("DejaVu Sans"), 8.25));
+        label->model().setFont(makeFont(QStringLiteral("DejaVu Sans"), 8.25));
         label->setBackColor(kWhite);
         label->setNormTextColor(kNavy);
         label->setHoverTextColor(kBlue);
@@ -44,7 +44,7 @@ protected:
 
     // How many pixels of the surface have exactly this colour.
     int count(const QColor &color) const {
-        const QImage &image = label->surfaceImage();
+        const QImage &image = label->surface();
         int n = 0;
         for (int y = 0; y < image.height(); ++y)
             for (int x = 0; x < image.width(); ++x)
@@ -53,7 +53,7 @@ protected:
     }
     // Pixels that are not the background, in one column.
     int inkInColumn(int x) const {
-        const QImage &image = label->surfaceImage();
+        const QImage &image = label->surface();
         int n = 0;
         for (int y = 0; y < image.height(); ++y)
             n += image.pixelColor(x, y) != QColor(Qt::white);
@@ -71,7 +71,7 @@ protected:
 };
 
 TEST_F(KLinkLabelTest, DrawsTheCaptionFromTheTopLeftAndCutsItAtTheEdge) {
-    const QImage &image = label->surfaceImage();
+    const QImage &image = label->surface();
     ASSERT_EQ(image.size(), QSize(105, 13));
     EXPECT_GT(count(QColor(0, 0, 0x80)), 0) << "caption in its normal colour";
     EXPECT_EQ(count(QColor(0, 0, 0xFF)), 0);
@@ -141,11 +141,11 @@ TEST_F(KLinkLabelTest, ClickHandsTheUrlOverOnceEvenForADoubleClick) {
 TEST_F(KLinkLabelTest, DisabledTakesNoMouseInputAndLooksAsWhenEnabled) {
     // A system colour shows the fault of drawing from the disabled palette.
     label->setNormTextColor(systemColor(ColorButtonText));
-    const QImage enabledLook = label->surfaceImage().copy();
+    const QImage enabledLook = label->surface().copy();
     label->setEnabled(false);
     EXPECT_FALSE(label->isEnabled());
     label->setCaption(label->Caption()); // repaint while disabled
-    EXPECT_EQ(label->surfaceImage(), enabledLook);
+    EXPECT_EQ(label->surface(), enabledLook);
 
     QTest::mouseMove(label, QPoint(20, 6));
     QTest::mouseClick(label, Qt::LeftButton, {}, QPoint(5, 5));
@@ -257,6 +257,43 @@ TEST_F(KLinkLabelTest, ScreenReadersSeeALinkNamedByItsCaptionThatOpensOnPress) {
     ASSERT_TRUE(actions->actionNames().contains(QAccessibleActionInterface::pressAction()));
     actions->doAction(QAccessibleActionInterface::pressAction());
     EXPECT_EQ(seams.urls, QStringList{QStringLiteral("mailto:sales@kelvane.example")});
+}
+
+// Qt's enabled state and font cannot drift apart from the Enabled and Font
+// properties, whichever is written; the container's own state and font are
+// not the label's.
+TEST_F(KLinkLabelTest, QtsEnabledStateAndFontAndTheirPropertiesAreOne) {
+    QSignalSpy changed(label, &KLinkLabel::propertyChanged);
+    static_cast<QWidget *>(label)->setEnabled(false);
+    EXPECT_FALSE(label->Enabled());
+    label->setEnabled(true);
+    label->model().setEnabled(false);
+    EXPECT_FALSE(label->isEnabledTo(window.get()));
+    PropertyBag enabledDesign;
+    label->ReadProperties(enabledDesign, KLinkLabel::ambientOf(window.get(), "KLinkLabel1"));
+    EXPECT_TRUE(label->isEnabledTo(window.get())) << "the saved design's default";
+    window->setEnabled(false);
+    EXPECT_TRUE(label->Enabled()) << "the container's state";
+    window->setEnabled(true);
+    EXPECT_EQ(changed.count(QList<QVariant>{QStringLiteral("Enabled")}), 4);
+
+    const FontRef loaded = label->Font();
+    auto *unloaded = new KLinkLabel(window.get()); // no font object yet
+    QFont containers(QStringLiteral("DejaVu Serif"), 20);
+    // Qt passes down what the label's own font leaves open.
+    containers.setLetterSpacing(QFont::AbsoluteSpacing, 2);
+    window->setFont(containers);
+    ASSERT_EQ(label->font().letterSpacing(), 2);
+    EXPECT_EQ(label->Font(), loaded) << "the same font object";
+    EXPECT_EQ(unloaded->Font(), nullptr);
+    static_cast<QWidget *>(label)->setFont(QFont(QStringLiteral("DejaVu Serif"), 20));
+    ASSERT_TRUE(label->Font());
+    EXPECT_EQ(label->Font()->name, QStringLiteral("DejaVu Serif"));
+    EXPECT_DOUBLE_EQ(label->Font()->size, 20);
+    label->model().setFont(makeFont(QStringLiteral("DejaVu Sans Mono"), 7));
+    EXPECT_EQ(label->font().family(), QStringLiteral("DejaVu Sans Mono"));
+    EXPECT_EQ(changed.count(QList<QVariant>{QStringLiteral("Font")}), 3)
+        << "the load's, Qt's font and the property; once each";
 }
 
 TEST_F(KLinkLabelTest, WritesTellTheContainer) {
