@@ -43,6 +43,10 @@ void UserControl::surfacePainted() {
 }
 
 void UserControl::paintEvent(QPaintEvent *) {
+    // The window has moved to a screen of another density since the last
+    // paint.
+    if (!m_surface.isNull() && m_surface.devicePixelRatio() != devicePixelRatioF())
+        paintSurface();
     QPainter painter(this);
     painter.drawImage(QPointF(0, 0), m_surface);
 }

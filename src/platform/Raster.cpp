@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cmath>
 
 namespace bmi::platform {
 
@@ -265,6 +266,16 @@ constexpr EdgeTable kLtOuterSoft = {
     kNone,   kHighlight, kDark, kNone};
 // clang-format on
 
+// Control pixels to the device pixels they cover.
+int toDevice(int v, qreal scale) {
+    return static_cast<int>(std::lround(v * scale));
+}
+
+PixelRect toDevice(const PixelRect &r, qreal scale) {
+    return {toDevice(r.left, scale), toDevice(r.top, scale), toDevice(r.right, scale),
+            toDevice(r.bottom, scale)};
+}
+
 // A one-pixel line from (x0, y0) up to but not including (x1, y1); the
 // lines here are horizontal or vertical.
 void line(RasterDc &dc, int x0, int y0, int x1, int y1, int colorIndex, const QPalette &colors) {
@@ -272,9 +283,9 @@ void line(RasterDc &dc, int x0, int y0, int x1, int y1, int colorIndex, const QP
         return;
     const QRgb color = translateOleColor(systemColor(colorIndex), colors).rgb();
     if (y0 == y1)
-        fillRect(dc, {std::min(x0, x1), y0, std::max(x0, x1), y0 + 1}, color);
+        fillRect(dc, toDevice({std::min(x0, x1), y0, std::max(x0, x1), y0 + 1}, dc.scale()), color);
     else
-        fillRect(dc, {x0, std::min(y0, y1), x0 + 1, std::max(y0, y1)}, color);
+        fillRect(dc, toDevice({x0, std::min(y0, y1), x0 + 1, std::max(y0, y1)}, dc.scale()), color);
 }
 
 } // namespace
@@ -322,8 +333,9 @@ void drawFocusRect(RasterDc &dc, const PixelRect &rect) {
     if (rect.right <= rect.left || rect.bottom <= rect.top)
         return;
     QImage &image = dc.image();
-    auto invert = [&image](int x, int y) {
-        if (x < 0 || y < 0 || x >= image.width() || y >= image.height() || (x + y) % 2 != 0)
+    const qreal scale = dc.scale();
+    auto invertPixel = [&image](int x, int y) {
+        if (x < 0 || y < 0 || x >= image.width() || y >= image.height())
             return;
         if (image.format() == QImage::Format_Mono) {
             image.setPixel(x, y, image.pixelIndex(x, y) ^ 1);
@@ -331,6 +343,14 @@ void drawFocusRect(RasterDc &dc, const PixelRect &rect) {
         }
         auto *p = reinterpret_cast<QRgb *>(image.scanLine(y)) + x;
         *p = (*p ^ kRgbMask) | kOpaque;
+    };
+    // A control pixel: the device pixels it covers.
+    auto invert = [&](int x, int y) {
+        if ((x + y) % 2 != 0)
+            return;
+        for (int j = toDevice(y, scale); j < toDevice(y + 1, scale); ++j)
+            for (int i = toDevice(x, scale); i < toDevice(x + 1, scale); ++i)
+                invertPixel(i, j);
     };
     // Each outline pixel once, so corners are not inverted twice.
     for (int x = rect.left; x < rect.right; ++x) {

@@ -40,6 +40,12 @@ double toTwips(double pixels) {
     return pixels * bmi::platform::kTwipsPerPixel;
 }
 
+// The raster layer's device context for the surface, which counts the
+// control's pixels on a denser screen too.
+RasterDc rasterOf(QImage &surface) {
+    return RasterDc::lend(surface, surface.devicePixelRatio());
+}
+
 // Runs one step of a paint; a step that fails leaves its part undrawn.
 template <typename F> void paintStep(F &&step) {
     try {
@@ -213,7 +219,11 @@ QColor KDWButton::translate(OleColor color) const {
 }
 
 void KDWButton::paintSurface() {
-    QImage &dc = surfaceToPaint(1);
+    // On a denser screen the surface has the device's pixels: the layout and
+    // the edges keep the control's pixels, each edge pixel a block of device
+    // pixels, while the caption and the picture are drawn at the device's
+    // own resolution.
+    QImage &dc = surfaceToPaint(devicePixelRatioF());
     paintStep([&] { dc.fill(translate(m_model.surface().backColor)); });
     bmi::controls::ButtonLook look = bmi::controls::ButtonLook::Normal;
     paintStep([&] { look = m_model.paintLook(); });
@@ -236,7 +246,7 @@ void KDWButton::paintSurface() {
     // No focus rectangle on a disabled control.
     paintStep([&] {
         if (look != bmi::controls::ButtonLook::Disabled && m_model.state().hasFocus()) {
-            RasterDc raster = RasterDc::lend(dc);
+            RasterDc raster = rasterOf(dc);
             bmi::platform::drawFocusRect(raster, m_model.layout().focusRect());
         }
     });
@@ -246,7 +256,7 @@ void KDWButton::paintSurface() {
 }
 
 void KDWButton::drawEdge(QImage &dc, unsigned edge, unsigned flags) {
-    RasterDc raster = RasterDc::lend(dc);
+    RasterDc raster = rasterOf(dc);
     bmi::platform::drawEdge(raster, m_model.layout().clientRect(), edge, flags, systemColors());
 }
 
@@ -310,7 +320,7 @@ void KDWButton::DrawButtonPicture(QImage &dc) {
     const auto &l = m_model.layout();
     if (l.pictureWidth() == 0)
         return;
-    RasterDc target = RasterDc::lend(dc);
+    RasterDc target = rasterOf(dc);
     const int x = l.pictureX();
     const int y = l.pictureY();
     const int w = l.pictureWidth();

@@ -448,6 +448,48 @@ TEST(DrawPicture, AnAbsentOrUnsupportedPictureRaisesError481AndDrawsNothing) {
     EXPECT_EQ(target, before);
 }
 
+// On a target twice as dense, positions and sizes stay in control pixels;
+// the picture is drawn at the target's resolution, from its high-density
+// pixels where it has them, with its mask colour still left out.
+TEST(DrawPicture, OnADenserTargetThePicturesHighDensityPixelsAreDrawn) {
+    const QRgb red = qRgb(255, 0, 0), blue = qRgb(0, 0, 255), green = qRgb(0, 160, 0);
+    // Pure red (the mask colour) beside blue; the variant has a green row
+    // that only it shows.
+    QImage plain(2, 1, QImage::Format_RGB32);
+    plain.setPixel(0, 0, red);
+    plain.setPixel(1, 0, blue);
+    QImage dense(4, 2, QImage::Format_RGB32);
+    dense.fill(red);
+    for (int x = 2; x < 4; ++x) {
+        dense.setPixel(x, 0, green);
+        dense.setPixel(x, 1, blue);
+    }
+    struct Row {
+        const char *name;
+        bool variant;
+        QRgb top;
+    };
+    const Row rows[] = {{"with a variant", true, green}, {"without, as blocks", false, blue}};
+    for (const Row &r : rows) {
+        auto picture = std::make_shared<StdPicture>(PictureType::Bitmap, plain);
+        if (r.variant) {
+            ASSERT_TRUE(picture->addHighDensityImage(dense, 2));
+        }
+        QImage target(8, 4, QImage::Format_RGB32);
+        target.fill(kFace);
+        RasterDc dc = RasterDc::lend(target, 2);
+        DrawPictureMasked(dc, 1, 0, 2, 1, picture, 0, 0, 0xFF, systemPalette());
+        for (int y = 0; y < 4; ++y)
+            for (int x = 0; x < 8; ++x) {
+                const bool shown = x >= 4 && x < 6 && y < 2;
+                EXPECT_EQ(rgb(target, x, y), !shown   ? kFace
+                                             : y == 0 ? r.top
+                                                      : blue)
+                    << r.name << " at " << x << "," << y;
+            }
+    }
+}
+
 TEST(DrawPicture, AnIconIsDrawnOverTheMaskColourSoItsTransparencyShowsTheTarget) {
     // Transparent left column, a pure red pixel, green elsewhere.
     QImage icon(3, 2, QImage::Format_ARGB32);
