@@ -57,8 +57,8 @@ void loadControls(QWidget &window, const PropertyBag &bag) {
 
     auto *link = new KLinkLabel(&window);
     link->resize(114, 13);
-    link->readProperties(bag, KLinkLabel::ambientOf(&window, QStringLiteral("KLinkLabel1")));
-    link->writeProperties(written, KLinkLabel::ambientOf(&window, QStringLiteral("KLinkLabel1")));
+    link->ReadProperties(bag, KLinkLabel::ambientOf(&window, QStringLiteral("KLinkLabel1")));
+    link->WriteProperties(written, KLinkLabel::ambientOf(&window, QStringLiteral("KLinkLabel1")));
 
     TipServerCtl *tips = TipServerCtl::fromDesign(&window, bag);
     if (!tips->font())

@@ -18,6 +18,8 @@ packages=(
   xvfb xauth openbox trayer xdotool wmctrl dbus dbus-x11 at-spi2-core python3-pyatspi python3-gi
   # window geometry and frame extents for the end-to-end tests (xwininfo, xprop)
   x11-utils
+  # a second X client that asks for the pointer (pointer-grab scenario)
+  python3-xlib
   # artwork
   imagemagick
   # the Debian package and its checks

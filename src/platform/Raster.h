@@ -37,7 +37,7 @@ struct PixelRect {
 // two-entry table, and a colour copied into it becomes the nearer entry.
 class RasterDc {
 public:
-    static RasterDc lend(QImage &image) { return RasterDc(&image); }
+    static RasterDc lend(QImage &image, qreal scale = 1) { return RasterDc(&image, scale); }
     // A new width x height colour bitmap, black, as a fresh bitmap is.
     static RasterDc colorBitmap(int width, int height);
     // A new width x height one-bit bitmap, all bits 0.
@@ -63,8 +63,14 @@ public:
     // SetDIBColorTable: new meaning for the bits of a DIB section.
     void setDibColorTable(QRgb color0, QRgb color1);
 
+    // Device pixels per control pixel, 1 unless lent with another. On a
+    // denser surface drawEdge and drawFocusRect take control pixels and draw
+    // each as a block of device pixels; block transfers and fills count
+    // device pixels whatever the scale.
+    qreal scale() const { return m_scale; }
+
 private:
-    explicit RasterDc(QImage *lent) : m_image(lent) {}
+    RasterDc(QImage *lent, qreal scale) : m_image(lent), m_scale(scale) {}
     RasterDc(QImage owned, bool dibSection);
 
     QImage m_own;
@@ -72,6 +78,7 @@ private:
     bool m_dibSection = false;
     QRgb m_backColor = 0xFFFFFFFFu;
     QRgb m_textColor = 0xFF000000u;
+    qreal m_scale = 1;
 };
 
 // The raster operations in use, by their platform codes.

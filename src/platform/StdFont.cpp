@@ -20,4 +20,16 @@ FontRef makeFont(const QString &name, double size, int weight) {
     return font;
 }
 
+FontRef makeFont(const QFont &font) {
+    auto made = std::make_shared<StdFont>();
+    made->name = font.family();
+    if (font.pointSizeF() > 0)
+        made->size = font.pointSizeF();
+    made->weight = static_cast<int>(font.weight());
+    made->italic = font.italic();
+    made->underline = font.underline();
+    made->strikethrough = font.strikeOut();
+    return made;
+}
+
 } // namespace bmi::platform

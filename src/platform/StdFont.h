@@ -25,5 +25,8 @@ struct StdFont {
 using FontRef = std::shared_ptr<StdFont>;
 
 FontRef makeFont(const QString &name, double size, int weight = 400);
+// A new font object with a Qt font's face, size, weight and styles; a font
+// sized in pixels gets the default 8.25 points.
+FontRef makeFont(const QFont &font);
 
 } // namespace bmi::platform

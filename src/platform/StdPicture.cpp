@@ -1,5 +1,6 @@
 #include "platform/StdPicture.h"
 
+#include <QFileInfo>
 #include <QImageReader>
 
 #include <atomic>
@@ -19,15 +20,45 @@ int pixelsToHimetric(int pixels, double dpi) {
 }
 
 StdPicture::StdPicture(PictureType type, QImage image, double dpi)
-    : m_type(type), m_image(std::move(image)), m_handle(nextHandle()) {
+    : m_type(type), m_image(normalized(std::move(image))), m_handle(nextHandle()) {
     if (!m_image.isNull()) {
-        if (m_type == PictureType::Bitmap && m_image.format() != QImage::Format_RGB32)
-            m_image = m_image.convertToFormat(QImage::Format_RGB32);
-        else if (m_type == PictureType::Icon && m_image.format() != QImage::Format_ARGB32)
-            m_image = m_image.convertToFormat(QImage::Format_ARGB32);
         m_widthHimetric = pixelsToHimetric(m_image.width(), dpi);
         m_heightHimetric = pixelsToHimetric(m_image.height(), dpi);
     }
+}
+
+QImage StdPicture::normalized(QImage image) const {
+    if (image.isNull())
+        return image;
+    if (m_type == PictureType::Bitmap && image.format() != QImage::Format_RGB32)
+        return image.convertToFormat(QImage::Format_RGB32);
+    if (m_type == PictureType::Icon && image.format() != QImage::Format_ARGB32)
+        return image.convertToFormat(QImage::Format_ARGB32);
+    return image;
+}
+
+bool StdPicture::addHighDensityImage(QImage image, int scale) {
+    if (m_image.isNull() || scale < 2 || image.size() != m_image.size() * scale)
+        return false;
+    m_highDensity.push_back({qreal(scale), normalized(std::move(image))});
+    m_enlarged.clear();
+    return true;
+}
+
+const QImage &StdPicture::imageForRatio(qreal ratio) const {
+    if (ratio == 1 || m_image.isNull())
+        return m_image;
+    for (const Variant &v : m_highDensity)
+        if (v.ratio == ratio)
+            return v.image;
+    for (const Variant &v : m_enlarged)
+        if (v.ratio == ratio)
+            return v.image;
+    const QSize size(static_cast<int>(std::lround(m_image.width() * ratio)),
+                     static_cast<int>(std::lround(m_image.height() * ratio)));
+    m_enlarged.push_back(
+        {ratio, m_image.scaled(size, Qt::IgnoreAspectRatio, Qt::FastTransformation)});
+    return m_enlarged.back().image;
 }
 
 PictureRef loadPicture(const QString &path) {
@@ -39,6 +70,11 @@ PictureRef loadPicture(const QString &path) {
     auto picture = std::make_shared<StdPicture>(icon ? PictureType::Icon : PictureType::Bitmap,
                                                 std::move(image));
     picture->setSource(path);
+    const QFileInfo file(path);
+    const QString dense = file.path() + QLatin1Char('/') + file.completeBaseName() +
+                          QLatin1String("@2x.") + file.suffix();
+    if (QFileInfo::exists(dense))
+        picture->addHighDensityImage(QImageReader(dense).read(), 2);
     return picture;
 }
 

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <functional>
 #include <iterator>
 #include <map>
 #include <string>
@@ -376,6 +377,49 @@ TEST(DrawFocusRect, InvertsEveryOtherOutlinePixelAndUndoesItself) {
     EXPECT_EQ(gridOf(image, legend), (Grid{"ififif", "fffffi", "ifffff", "fffffi", "ififif"}));
     drawFocusRect(dc, {0, 0, 6, 5});
     EXPECT_EQ(gridOf(image, legend), (Grid(5, "ffffff")));
+}
+
+// On a surface twice as dense as the control's pixels, an edge or focus
+// rectangle is the one drawn in control pixels with each pixel a 2 x 2 block,
+// wherever it lies (clipped at the surface's edge).
+TEST(DrawOnADenserSurface, EdgesAndFocusRectanglesCoverTheBlocksOfTheirControlPixels) {
+    struct Row {
+        const char *name;
+        std::function<void(RasterDc &)> draw;
+    };
+    const Row rows[] = {
+        {"etched",
+         [](RasterDc &dc) {
+             drawEdge(dc, {0, 0, 6, 5}, EdgeEtched, BfRect, edgePalette());
+         }},
+        {"soft raised outer, moved in",
+         [](RasterDc &dc) {
+             drawEdge(dc, {1, 1, 5, 4}, BdrRaisedOuter, BfSoft | BfRect, edgePalette());
+         }},
+        {"raised, reaching past the edge",
+         [](RasterDc &dc) {
+             drawEdge(dc, {-1, 0, 8, 5}, EdgeRaised, BfRect, edgePalette());
+         }},
+        {"focus rectangle",
+         [](RasterDc &dc) {
+             drawFocusRect(dc, {0, 0, 6, 5});
+         }},
+        {"focus rectangle at an odd corner",
+         [](RasterDc &dc) {
+             drawFocusRect(dc, {1, 1, 6, 5});
+         }},
+    };
+    for (const Row &r : rows) {
+        QImage plain(6, 5, QImage::Format_RGB32);
+        plain.fill(kEdgeLegend.at('f'));
+        QImage dense(12, 10, QImage::Format_RGB32);
+        dense.fill(kEdgeLegend.at('f'));
+        RasterDc plainDc = RasterDc::lend(plain);
+        RasterDc denseDc = RasterDc::lend(dense, 2);
+        r.draw(plainDc);
+        r.draw(denseDc);
+        EXPECT_EQ(dense, plain.scaled(12, 10)) << r.name;
+    }
 }
 
 TEST(DrawFocusRect, EmptyOrInvertedRectangleDrawsNothing) {

@@ -2,6 +2,8 @@
 
 #include <QPainter>
 
+#include <cmath>
+
 namespace bmi::controls {
 
 using platform::PictureRef;
@@ -10,32 +12,44 @@ using platform::RasterDc;
 
 namespace {
 
-// Hands the copy routine a surface that holds the picture and the source
-// offset to read it from.
+// Control pixels to the device pixels of a surface `scale` times as dense.
+int toDevice(int v, qreal scale) {
+    return static_cast<int>(std::lround(v * scale));
+}
+
+// Hands the copy routine a surface that holds the picture, the source offset
+// to read it from and the target block, all in the target's device pixels.
+// On a denser surface the picture's high-density pixels are used where it
+// has them, and the block is as many device pixels as the control pixels it
+// covers.
 template <typename Copy>
-void withPictureSource(int width, int height, const PictureRef &picture, int sx, int sy,
-                       QRgb maskColor, Copy copy) {
+void withPictureSource(RasterDc &target, int x, int y, int width, int height,
+                       const PictureRef &picture, int sx, int sy, QRgb maskColor, Copy copy) {
     if (!picture ||
         (picture->type() != PictureType::Bitmap && picture->type() != PictureType::Icon))
         throw InvalidPictureError();
+    const qreal scale = target.scale();
+    const QRect block(toDevice(x, scale), toDevice(y, scale), toDevice(width, scale),
+                      toDevice(height, scale));
+    const QImage &pixels = picture->imageForRatio(scale);
     if (picture->type() == PictureType::Bitmap) {
         // The picture's own pixels are only read, never changed.
-        QImage pixels = picture->image();
-        RasterDc source = RasterDc::lend(pixels);
-        copy(source, sx, sy);
+        QImage shared = pixels;
+        RasterDc source = RasterDc::lend(shared);
+        copy(source, block, toDevice(sx, scale), toDevice(sy, scale));
         return;
     }
-    if (width <= 0 || height <= 0)
+    if (block.width() <= 0 || block.height() <= 0)
         return;
     // An icon: drawn over the mask colour, so its transparent parts and its
     // own mask-coloured pixels both show the target.
-    RasterDc work = RasterDc::colorBitmap(width, height);
-    platform::fillRect(work, {0, 0, width, height}, maskColor);
+    RasterDc work = RasterDc::colorBitmap(block.width(), block.height());
+    platform::fillRect(work, {0, 0, block.width(), block.height()}, maskColor);
     {
         QPainter painter(&work.image());
-        painter.drawImage(0, 0, picture->image());
+        painter.drawImage(0, 0, pixels);
     }
-    copy(work, 0, 0);
+    copy(work, block, 0, 0);
 }
 
 } // namespace
@@ -44,10 +58,11 @@ void DrawPictureMasked(RasterDc &target, int x, int y, int width, int height,
                        const PictureRef &picture, int sx, int sy, platform::OleColor maskColor,
                        const QPalette &colors) {
     const QRgb mask = platform::translateOleColor(maskColor, colors).rgb();
-    withPictureSource(
-        width, height, picture, sx, sy, mask, [&](const RasterDc &source, int fromX, int fromY) {
-            platform::CopyRectMasked(target, x, y, width, height, source, fromX, fromY, mask);
-        });
+    withPictureSource(target, x, y, width, height, picture, sx, sy, mask,
+                      [&](const RasterDc &source, const QRect &block, int fromX, int fromY) {
+                          platform::CopyRectMasked(target, block.x(), block.y(), block.width(),
+                                                   block.height(), source, fromX, fromY, mask);
+                      });
 }
 
 void DrawPictureDisabled(RasterDc &target, int x, int y, int width, int height,
@@ -57,10 +72,11 @@ void DrawPictureDisabled(RasterDc &target, int x, int y, int width, int height,
     const QRgb mask = platform::translateOleColor(maskColor, colors).rgb();
     const QRgb highlight = platform::translateOleColor(highlightColor, colors).rgb();
     const QRgb shadow = platform::translateOleColor(shadowColor, colors).rgb();
-    withPictureSource(width, height, picture, sx, sy, mask,
-                      [&](const RasterDc &source, int fromX, int fromY) {
-                          platform::CopyRectEmbossed(target, x, y, width, height, source, fromX,
-                                                     fromY, mask, highlight, shadow);
+    withPictureSource(target, x, y, width, height, picture, sx, sy, mask,
+                      [&](const RasterDc &source, const QRect &block, int fromX, int fromY) {
+                          platform::CopyRectEmbossed(target, block.x(), block.y(), block.width(),
+                                                     block.height(), source, fromX, fromY, mask,
+                                                     highlight, shadow);
                       });
 }
 

@@ -3,14 +3,29 @@
 namespace bmi::controls {
 
 void ButtonStateMachine::MouseMove(int button, double x, double y) {
+    const unsigned report = ++m_pointerReports;
     m_host.ReleaseCapture();
     // Other handlers may run here; the steps below use the state they leave.
     if (!m_host.DoEvents())
+        return;
+    // A newer report of the pointer, handled meanwhile, has said where it is
+    // now; this older position would bring back a hover that no later move
+    // comes to end.
+    if (report != m_pointerReports)
         return;
     const bool inside = isInside(x, y, m_layout.widthTwips(), m_layout.heightTwips());
     // Keeps the move that leaves the control coming to it.
     if (inside)
         m_host.SetCapture();
+    setHover(inside, button);
+}
+
+void ButtonStateMachine::pointerGone() {
+    ++m_pointerReports;
+    setHover(false, 0);
+}
+
+void ButtonStateMachine::setHover(bool inside, int button) {
     if (inside == m_IsHovered)
         return;
     if (button != 0)

@@ -49,6 +49,10 @@ public:
     void LostFocus(bool showFocus);
     // ShowFocus turned off: the focus rectangle goes (the caller repaints).
     void clearFocus() { m_HasFocus = false; }
+    // The pointer is gone from the control with no move to report it (it
+    // left, or the control was hidden or disabled): the hover ends as a move
+    // outside ends it.
+    void pointerGone();
 
     bool isHovered() const { return m_IsHovered; }
     bool isPressed() const { return m_IsPressed; }
@@ -62,11 +66,18 @@ public:
     }
 
 private:
+    // Turns the hover on or off with its repaint and event; a hover that
+    // ends drops the press.
+    void setHover(bool inside, int button);
+
     ButtonHost &m_host;
     const ButtonLayout &m_layout;
     bool m_IsHovered = false;
     bool m_IsPressed = false;
     bool m_HasFocus = false;
+    // Counts the reports of where the pointer is (moves, and the pointer
+    // gone), so a move can tell that a newer report overtook it.
+    unsigned m_pointerReports = 0;
 };
 
 } // namespace bmi::controls

@@ -40,6 +40,12 @@ double toTwips(double pixels) {
     return pixels * bmi::platform::kTwipsPerPixel;
 }
 
+// The raster layer's device context for the surface, which counts the
+// control's pixels on a denser screen too.
+RasterDc rasterOf(QImage &surface) {
+    return RasterDc::lend(surface, surface.devicePixelRatio());
+}
+
 // Runs one step of a paint; a step that fails leaves its part undrawn.
 template <typename F> void paintStep(F &&step) {
     try {
@@ -73,8 +79,8 @@ public:
         }
         // As Space pressed and released on the control.
         if (button()->isEnabled()) {
-            button()->m_state.KeyDown(bmi::controls::kSpaceKey);
-            button()->m_state.KeyUp(bmi::controls::kSpaceKey);
+            button()->m_model.KeyDown(bmi::controls::kSpaceKey);
+            button()->m_model.KeyUp(bmi::controls::kSpaceKey);
         }
     }
 
@@ -91,140 +97,47 @@ QAccessibleInterface *accessibleFactory(const QString &className, QObject *objec
 } // namespace
 
 KDWButton::KDWButton(const bmi::platform::AmbientProperties &ambient, QWidget *parent)
-    : QWidget(parent), m_ambient(ambient), m_surfaceFont(ambient.font),
-      m_surfaceBackColor(ambient.backColor) {
+    : UserControl(parent), m_model(*this, ambient) {
     static const bool accessibleInstalled = (QAccessible::installFactory(accessibleFactory), true);
     Q_UNUSED(accessibleInstalled);
     setFocusPolicy(Qt::StrongFocus);
-    // Hover tracking needs the moves made with no button held.
-    setMouseTracking(true);
-    setAttribute(Qt::WA_OpaquePaintEvent);
+    // Qt's state as the model's: the container's font, and disabled while
+    // Enabled is still unset.
+    applyFont(m_model.Font());
+    applyEnabled(m_model.Enabled());
 }
 
 KDWButton::KDWButton(QWidget *parent) : KDWButton(bmi::platform::AmbientProperties{}, parent) {}
 
-KDWButton::~KDWButton() {
-    if (QWidget::mouseGrabber() == this)
-        releaseMouse();
-}
-
-void KDWButton::InitProperties() {
-    bmi::controls::InitProperties(*this, m_ambient);
-}
-
-void KDWButton::ReadProperties(const bmi::platform::PropertyBag &bag) {
-    bmi::controls::ReadProperties(*this, bag, m_ambient);
-}
-
-void KDWButton::WriteProperties(bmi::platform::PropertyBag &bag) const {
-    bmi::controls::WriteProperties(*this, bag, m_ambient);
-}
-
-void KDWButton::changed(const char *propertyName) {
-    emit propertyChanged(QLatin1String(propertyName));
-}
-
-void KDWButton::setFont(bmi::platform::FontRef font) {
-    m_surfaceFont = std::move(font);
-    handleResize();
-    changed("Font");
-}
-
-void KDWButton::setCaption(const QString &caption) {
-    m_Caption = caption;
-    handleResize();
-    changed("Caption");
-}
-
-void KDWButton::setEnabled(bool enabled) {
-    QWidget::setEnabled(enabled);
-    m_Enabled = enabled;
-    handlePaint();
-    changed("Enabled");
-}
-
-void KDWButton::setShowFocus(bool showFocus) {
-    m_ShowFocus = showFocus;
-    if (!showFocus)
-        m_state.clearFocus();
-    handlePaint();
-    changed("ShowFocus");
-}
-
-void KDWButton::setTextColor(OleColor color) {
-    m_TextColor = color;
-    handlePaint();
-    changed("TextColor");
-}
-
-void KDWButton::setHoverColor(OleColor color) {
-    m_HoverColor = color;
-    handlePaint();
-    changed("HoverColor");
-}
-
-void KDWButton::setBackColor(OleColor color) {
-    m_surfaceBackColor = color;
-    handlePaint();
-    changed("BackColor");
-}
-
-void KDWButton::setButtonBorderStyle(std::int32_t style) {
-    m_ButtonBorderStyle = style;
-    handlePaint();
-    changed("ButtonBorderStyle");
-}
-
-void KDWButton::setButtonPicture(bmi::platform::PictureRef picture) {
-    m_ButtonPicture = std::move(picture);
-    handleResize();
-    changed("ButtonPicture");
-}
-
-void KDWButton::setPictureMaskColor(OleColor color) {
-    m_PictureMaskColor = color;
-    handlePaint();
-    changed("PictureMaskColor");
-}
-
-void KDWButton::setPictureOrientation(std::int32_t orientation) {
-    m_PictureOrientation = orientation;
-    handleResize();
-    changed("PictureOrientation");
-}
+KDWButton::~KDWButton() = default;
 
 // Host events.
 
 void KDWButton::resizeEvent(QResizeEvent *) {
-    handleResize();
-}
-
-void KDWButton::paintEvent(QPaintEvent *) {
-    QPainter painter(this);
-    painter.drawImage(QRect(QPoint(0, 0), m_surface.size()), m_surface);
+    m_model.Resize();
 }
 
 void KDWButton::mouseMoveEvent(QMouseEvent *event) {
-    m_state.MouseMove(buttonMask(event->buttons()), toTwips(event->position().x()),
+    m_model.MouseMove(buttonMask(event->buttons()), toTwips(event->position().x()),
                       toTwips(event->position().y()));
 }
 
 void KDWButton::mousePressEvent(QMouseEvent *event) {
-    m_state.MouseDown(buttonMask(event->button()), toTwips(event->position().x()),
+    m_model.MouseDown(buttonMask(event->button()), toTwips(event->position().x()),
                       toTwips(event->position().y()));
 }
 
 void KDWButton::mouseReleaseEvent(QMouseEvent *event) {
-    m_state.MouseUp(buttonMask(event->button()), toTwips(event->position().x()),
+    m_model.MouseUp(buttonMask(event->button()), toTwips(event->position().x()),
                     toTwips(event->position().y()));
 }
 
 void KDWButton::mouseDoubleClickEvent(QMouseEvent *) {
-    m_state.DblClick();
+    m_model.DblClick();
 }
 
 void KDWButton::keyPressEvent(QKeyEvent *event) {
-    m_state.KeyDown(event->key());
+    m_model.KeyDown(event->key());
 }
 
 void KDWButton::keyReleaseEvent(QKeyEvent *event) {
@@ -232,11 +145,11 @@ void KDWButton::keyReleaseEvent(QKeyEvent *event) {
     // designed for; a repeated release would click every time.
     if (event->isAutoRepeat())
         return;
-    m_state.KeyUp(event->key());
+    m_model.KeyUp(event->key());
 }
 
 void KDWButton::focusInEvent(QFocusEvent *) {
-    m_state.GotFocus(m_ShowFocus);
+    m_model.GotFocus();
 }
 
 void KDWButton::focusOutEvent(QFocusEvent *event) {
@@ -244,30 +157,21 @@ void KDWButton::focusOutEvent(QFocusEvent *event) {
     // is.
     if (event->reason() == Qt::ActiveWindowFocusReason || event->reason() == Qt::PopupFocusReason)
         return;
-    m_state.LostFocus(m_ShowFocus);
+    m_model.LostFocus();
 }
 
-void KDWButton::hideEvent(QHideEvent *event) {
-    ReleaseCapture();
-    QWidget::hideEvent(event);
-}
+// What the model needs of the surface.
 
-// What the state machine needs of the surface.
+// The capture is served by Enter, Leave and the moves inside the control
+// (UserControl), never by a pointer grab.
+void KDWButton::ReleaseCapture() {}
 
-void KDWButton::ReleaseCapture() {
-    if (QWidget::mouseGrabber() == this)
-        releaseMouse();
-}
+void KDWButton::SetCapture() {}
 
 bool KDWButton::DoEvents() {
     const QPointer<KDWButton> self(this);
     QCoreApplication::processEvents();
     return !self.isNull();
-}
-
-void KDWButton::SetCapture() {
-    if (isVisible())
-        grabMouse();
 }
 
 void KDWButton::RaiseEvent(ButtonEvent event) {
@@ -284,14 +188,23 @@ void KDWButton::RaiseEvent(ButtonEvent event) {
     }
 }
 
-// Layout and paint.
+QSizeF KDWButton::surfaceSizeTwips() const {
+    return {toTwips(width()), toTwips(height())};
+}
 
-QFont KDWButton::surfaceFont() const {
-    QFont font = m_surfaceFont ? m_surfaceFont->toQFont() : QWidget::font();
+QSize KDWButton::textExtent(const bmi::platform::FontRef &font, const QString &text) const {
+    const QFontMetrics metrics(captionFont(font), &m_measuringDc);
+    return {metrics.horizontalAdvance(text), metrics.height()};
+}
+
+// Paint.
+
+QFont KDWButton::captionFont(const bmi::platform::FontRef &font) const {
+    QFont qfont = font ? font->toQFont() : QWidget::font();
     // Glyphs in plain text colour only, as the platform's text output draws
     // them; the engraved caption depends on it.
-    font.setStyleStrategy(QFont::NoAntialias);
-    return font;
+    qfont.setStyleStrategy(QFont::NoAntialias);
+    return qfont;
 }
 
 QPalette KDWButton::systemColors() const {
@@ -305,139 +218,122 @@ QColor KDWButton::translate(OleColor color) const {
     return bmi::platform::translateOleColor(color, systemColors());
 }
 
-void KDWButton::ensureSurface() {
-    // The device context has the control's size; a control of no size still
-    // gets one pixel to measure text on.
-    const QSize size(std::max(width(), 1), std::max(height(), 1));
-    if (m_surface.size() != size)
-        m_surface = QImage(size, QImage::Format_RGB32);
-}
-
-void KDWButton::handleResize() {
-    ensureSurface();
-    m_layout.setControlSize(toTwips(width()), toTwips(height()));
-    LayoutContent();
-    handlePaint();
-}
-
-void KDWButton::LayoutContent() {
-    QSize extent(0, 0);
-    if (!m_Caption.isEmpty()) {
-        // Measured on the device context the caption is drawn on.
-        const QFontMetrics metrics(surfaceFont(), &m_surface);
-        extent = QSize(metrics.horizontalAdvance(m_Caption), metrics.height());
-    }
-    std::optional<QSize> himetric;
-    if (m_ButtonPicture)
-        himetric = QSize(m_ButtonPicture->widthHimetric(), m_ButtonPicture->heightHimetric());
-    m_layout.LayoutContent(extent, himetric, m_PictureOrientation);
-}
-
-void KDWButton::handlePaint() {
-    ++m_paintCount;
-    ensureSurface();
-    paintStep([&] { m_surface.fill(translate(m_surfaceBackColor)); });
-    // A designer shows the hover look.
+void KDWButton::paintSurface() {
+    // On a denser screen the surface has the device's pixels: the layout and
+    // the edges keep the control's pixels, each edge pixel a block of device
+    // pixels, while the caption and the picture are drawn at the device's
+    // own resolution.
+    QImage &dc = surfaceToPaint(devicePixelRatioF());
+    paintStep([&] { dc.fill(translate(m_model.surface().backColor)); });
+    bmi::controls::ButtonLook look = bmi::controls::ButtonLook::Normal;
+    paintStep([&] { look = m_model.paintLook(); });
     paintStep([&] {
-        if (!m_ambient.userMode)
-            m_state.setHovered(true);
+        switch (look) {
+        case bmi::controls::ButtonLook::Disabled:
+            DrawDisabledFace(dc);
+            break;
+        case bmi::controls::ButtonLook::Pressed:
+            DrawPressedFace(dc);
+            break;
+        case bmi::controls::ButtonLook::Hover:
+            DrawHoverFace(dc);
+            break;
+        case bmi::controls::ButtonLook::Normal:
+            DrawNormalFace(dc);
+            break;
+        }
     });
-    if (m_Enabled) {
-        paintStep([&] {
-            if (m_state.isPressed())
-                DrawPressedFace();
-            else if (m_state.isHovered())
-                DrawHoverFace();
-            else
-                DrawNormalFace();
-        });
-        paintStep([&] {
-            if (m_state.hasFocus()) {
-                RasterDc dc = RasterDc::lend(m_surface);
-                bmi::platform::drawFocusRect(dc, m_layout.focusRect());
-            }
-        });
-    } else {
-        paintStep([&] { DrawDisabledFace(); });
-    }
+    // No focus rectangle on a disabled control.
+    paintStep([&] {
+        if (look != bmi::controls::ButtonLook::Disabled && m_model.state().hasFocus()) {
+            RasterDc raster = rasterOf(dc);
+            bmi::platform::drawFocusRect(raster, m_model.layout().focusRect());
+        }
+    });
     // Last, so the picture covers the focus rectangle where they meet.
-    paintStep([&] { DrawButtonPicture(); });
-    update();
+    paintStep([&] { DrawButtonPicture(dc); });
+    surfacePainted();
 }
 
-void KDWButton::drawEdge(unsigned edge, unsigned flags) {
-    RasterDc dc = RasterDc::lend(m_surface);
-    bmi::platform::drawEdge(dc, m_layout.clientRect(), edge, flags, systemColors());
+void KDWButton::drawEdge(QImage &dc, unsigned edge, unsigned flags) {
+    RasterDc raster = rasterOf(dc);
+    bmi::platform::drawEdge(raster, m_model.layout().clientRect(), edge, flags, systemColors());
 }
 
-void KDWButton::drawStyleEdge() {
+void KDWButton::drawStyleEdge(QImage &dc) {
     using namespace bmi::platform;
-    switch (m_ButtonBorderStyle) {
+    switch (m_model.ButtonBorderStyle()) {
     case bmi::controls::BorderEtched:
-        drawEdge(EdgeEtched, BfRect);
+        drawEdge(dc, EdgeEtched, BfRect);
         break;
     case bmi::controls::BorderBump:
-        drawEdge(EdgeBump, BfRect);
+        drawEdge(dc, EdgeBump, BfRect);
         break;
     case bmi::controls::BorderRaised:
-        drawEdge(BdrRaisedOuter, BfSoft | BfRect);
+        drawEdge(dc, BdrRaisedOuter, BfSoft | BfRect);
         break;
     default:
         break;
     }
 }
 
-void KDWButton::captionPass(OleColor color, int x, int y) {
-    if (m_Caption.isEmpty())
+void KDWButton::captionPass(QImage &dc, OleColor color, int x, int y) {
+    const QString caption = m_model.Caption();
+    if (caption.isEmpty())
         return;
-    QPainter painter(&m_surface);
-    const QFont font = surfaceFont();
+    QPainter painter(&dc);
+    const QFont font = captionFont(m_model.surface().font);
     painter.setFont(font);
     painter.setPen(translate(color));
     // The point is the text's top-left corner; only the glyphs are drawn.
-    painter.drawText(x, y + QFontMetrics(font, &m_surface).ascent(), m_Caption);
+    painter.drawText(x, y + QFontMetrics(font, &dc).ascent(), caption);
 }
 
-void KDWButton::DrawNormalFace() {
-    drawStyleEdge();
-    captionPass(m_TextColor, m_layout.captionX(), m_layout.captionY());
+void KDWButton::DrawNormalFace(QImage &dc) {
+    drawStyleEdge(dc);
+    const auto &l = m_model.layout();
+    captionPass(dc, m_model.TextColor(), l.captionX(), l.captionY());
 }
 
-void KDWButton::DrawHoverFace() {
-    drawEdge(bmi::platform::BdrRaisedOuter, bmi::platform::BfSoft | bmi::platform::BfRect);
-    captionPass(m_HoverColor, m_layout.captionX(), m_layout.captionY());
+void KDWButton::DrawHoverFace(QImage &dc) {
+    drawEdge(dc, bmi::platform::BdrRaisedOuter, bmi::platform::BfSoft | bmi::platform::BfRect);
+    const auto &l = m_model.layout();
+    captionPass(dc, m_model.HoverColor(), l.captionX(), l.captionY());
 }
 
-void KDWButton::DrawPressedFace() {
-    drawEdge(bmi::platform::BdrSunkenOuter, bmi::platform::BfSoft | bmi::platform::BfRect);
-    captionPass(m_HoverColor, m_layout.captionX() + 1, m_layout.captionY() + 1);
+void KDWButton::DrawPressedFace(QImage &dc) {
+    drawEdge(dc, bmi::platform::BdrSunkenOuter, bmi::platform::BfSoft | bmi::platform::BfRect);
+    const auto &l = m_model.layout();
+    captionPass(dc, m_model.HoverColor(), l.captionX() + 1, l.captionY() + 1);
 }
 
-void KDWButton::DrawDisabledFace() {
-    drawStyleEdge();
+void KDWButton::DrawDisabledFace(QImage &dc) {
+    drawStyleEdge(dc);
     // Engraved: a highlight copy one pixel right and down under a shadow
     // copy.
-    captionPass(k3DHighlight, m_layout.captionX() + 1, m_layout.captionY() + 1);
-    captionPass(kButtonShadow, m_layout.captionX(), m_layout.captionY());
+    const auto &l = m_model.layout();
+    captionPass(dc, k3DHighlight, l.captionX() + 1, l.captionY() + 1);
+    captionPass(dc, kButtonShadow, l.captionX(), l.captionY());
 }
 
-void KDWButton::DrawButtonPicture() {
-    if (m_layout.pictureWidth() == 0)
+void KDWButton::DrawButtonPicture(QImage &dc) {
+    const auto &l = m_model.layout();
+    if (l.pictureWidth() == 0)
         return;
-    RasterDc target = RasterDc::lend(m_surface);
-    const int x = m_layout.pictureX();
-    const int y = m_layout.pictureY();
-    const int w = m_layout.pictureWidth();
-    const int h = m_layout.pictureHeight();
-    if (!m_Enabled) {
-        bmi::controls::DrawPictureDisabled(target, x, y, w, h, m_ButtonPicture, 0, 0,
-                                           m_PictureMaskColor, k3DHighlight, kButtonShadow,
-                                           systemColors());
-    } else if (m_state.isPressed()) {
-        bmi::controls::DrawPictureMasked(target, x + 1, y + 1, w, h, m_ButtonPicture, 0, 0,
-                                         m_PictureMaskColor, systemColors());
+    RasterDc target = rasterOf(dc);
+    const int x = l.pictureX();
+    const int y = l.pictureY();
+    const int w = l.pictureWidth();
+    const int h = l.pictureHeight();
+    const bmi::platform::PictureRef picture = m_model.ButtonPicture();
+    const OleColor mask = m_model.PictureMaskColor();
+    if (!m_model.Enabled()) {
+        bmi::controls::DrawPictureDisabled(target, x, y, w, h, picture, 0, 0, mask, k3DHighlight,
+                                           kButtonShadow, systemColors());
+    } else if (m_model.state().isPressed()) {
+        bmi::controls::DrawPictureMasked(target, x + 1, y + 1, w, h, picture, 0, 0, mask,
+                                         systemColors());
     } else {
-        bmi::controls::DrawPictureMasked(target, x, y, w, h, m_ButtonPicture, 0, 0,
-                                         m_PictureMaskColor, systemColors());
+        bmi::controls::DrawPictureMasked(target, x, y, w, h, picture, 0, 0, mask, systemColors());
     }
 }

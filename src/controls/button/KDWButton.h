@@ -1,13 +1,11 @@
 #pragma once
 
-#include "controls/button/ButtonLayout.h"
-#include "controls/button/ButtonPropertySet.h"
-#include "controls/button/ButtonStateMachine.h"
+#include "controls/UserControl.h"
+#include "controls/button/ButtonModel.h"
 #include "platform/OleColor.h"
 #include "platform/PropertyBag.h"
 
 #include <QImage>
-#include <QWidget>
 
 #include <cstdint>
 
@@ -16,81 +14,67 @@ class KDWButtonAccessible;
 // The program's own push button (Kelvane_Inc_BMI_Calculator.KDWButton): it
 // draws its face, border, caption and an optional picture itself, shows a
 // hover look and a pressed look, and raises Click, MouseEnter and
-// MouseLeave. Its press, hover and key rules are its own, not QPushButton's.
-//
-// The widget turns Qt events into calls on the plain classes that hold the
-// rules (ButtonStateMachine, ButtonLayout, the persisted set) and paints the
-// state into a backing image, its device context, which paintEvent shows.
-// Drawing is true colour: there is no halftone palette.
-class KDWButton : public QWidget,
-                  public bmi::controls::ButtonProperties,
-                  private bmi::controls::ButtonHost {
+// MouseLeave. Its rules live in ButtonModel, not in QPushButton; this widget
+// turns Qt events into the model's calls and paints the model's state.
+class KDWButton : public bmi::controls::UserControl, private bmi::controls::ButtonModel::Host {
     Q_OBJECT
 public:
     // A control whose container supplies the ambient font, display name and
     // user mode. Until InitProperties or ReadProperties runs every property
-    // is zero, empty or absent.
+    // is zero, empty or absent, and the control is disabled.
     explicit KDWButton(const bmi::platform::AmbientProperties &ambient, QWidget *parent = nullptr);
     explicit KDWButton(QWidget *parent = nullptr);
     ~KDWButton() override;
 
-    // A designer places a new instance.
-    void InitProperties();
-    // The instance is loaded from, or saved into, its container's bag.
-    void ReadProperties(const bmi::platform::PropertyBag &bag);
-    void WriteProperties(bmi::platform::PropertyBag &bag) const;
+    bmi::controls::ButtonModel &model() { return m_model; }
+    const bmi::controls::ButtonModel &model() const { return m_model; }
 
-    const bmi::platform::AmbientProperties &ambient() const { return m_ambient; }
-    void setAmbient(const bmi::platform::AmbientProperties &ambient) { m_ambient = ambient; }
-
-    // The public properties. Setting one stores it, repaints (Caption, Font,
-    // ButtonPicture and PictureOrientation lay out first) and emits
-    // propertyChanged with its name. Enabled also enables the widget: a
-    // disabled control takes no mouse or keyboard input.
-    bmi::platform::FontRef Font() const override { return m_surfaceFont; }
-    void setFont(bmi::platform::FontRef font) override;
-    // The font as the persisted set loads it: no layout, no repaint.
-    void assignSurfaceFont(bmi::platform::FontRef font) override {
-        m_surfaceFont = std::move(font);
+    void InitProperties() { m_model.InitProperties(); }
+    void ReadProperties(const bmi::platform::PropertyBag &bag) { m_model.ReadProperties(bag); }
+    void WriteProperties(bmi::platform::PropertyBag &bag) const { m_model.WriteProperties(bag); }
+    const bmi::platform::AmbientProperties &ambient() const { return m_model.ambient(); }
+    void setAmbient(const bmi::platform::AmbientProperties &ambient) {
+        m_model.setAmbient(ambient);
     }
-    QString Caption() const override { return m_Caption; }
-    void setCaption(const QString &caption) override;
-    bool Enabled() const override { return m_Enabled; }
-    void setEnabled(bool enabled) override;
-    bool ShowFocus() const override { return m_ShowFocus; }
-    void setShowFocus(bool showFocus) override;
-    bmi::platform::OleColor TextColor() const override { return m_TextColor; }
-    void setTextColor(bmi::platform::OleColor color) override;
-    bmi::platform::OleColor HoverColor() const override { return m_HoverColor; }
-    void setHoverColor(bmi::platform::OleColor color) override;
-    bmi::platform::OleColor BackColor() const override { return m_surfaceBackColor; }
-    void setBackColor(bmi::platform::OleColor color) override;
-    std::int32_t ButtonBorderStyle() const override { return m_ButtonBorderStyle; }
-    void setButtonBorderStyle(std::int32_t style) override;
-    bmi::platform::PictureRef ButtonPicture() const override { return m_ButtonPicture; }
-    void setButtonPicture(bmi::platform::PictureRef picture) override;
-    bmi::platform::OleColor PictureMaskColor() const override { return m_PictureMaskColor; }
-    void setPictureMaskColor(bmi::platform::OleColor color) override;
-    std::int32_t PictureOrientation() const override { return m_PictureOrientation; }
-    void setPictureOrientation(std::int32_t orientation) override;
 
-    // The control's device context as the last paint left it.
-    const QImage &surface() const { return m_surface; }
-    const bmi::controls::ButtonLayout &contentLayout() const { return m_layout; }
-    const bmi::controls::ButtonStateMachine &state() const { return m_state; }
-    // How many times the control has painted itself.
-    int paintCount() const { return m_paintCount; }
+    // The public properties, as the model has them. Enabled is written with
+    // QWidget::setEnabled, Font with model().setFont, so that QWidget's own
+    // stay as they are.
+    bmi::platform::FontRef Font() const override { return m_model.Font(); }
+    QString Caption() const { return m_model.Caption(); }
+    void setCaption(const QString &caption) { m_model.setCaption(caption); }
+    bool Enabled() const override { return m_model.Enabled(); }
+    bool ShowFocus() const { return m_model.ShowFocus(); }
+    void setShowFocus(bool showFocus) { m_model.setShowFocus(showFocus); }
+    bmi::platform::OleColor TextColor() const { return m_model.TextColor(); }
+    void setTextColor(bmi::platform::OleColor color) { m_model.setTextColor(color); }
+    bmi::platform::OleColor HoverColor() const { return m_model.HoverColor(); }
+    void setHoverColor(bmi::platform::OleColor color) { m_model.setHoverColor(color); }
+    bmi::platform::OleColor BackColor() const { return m_model.BackColor(); }
+    void setBackColor(bmi::platform::OleColor color) { m_model.setBackColor(color); }
+    std::int32_t ButtonBorderStyle() const { return m_model.ButtonBorderStyle(); }
+    void setButtonBorderStyle(std::int32_t style) { m_model.setButtonBorderStyle(style); }
+    bmi::platform::PictureRef ButtonPicture() const { return m_model.ButtonPicture(); }
+    void setButtonPicture(bmi::platform::PictureRef picture) {
+        m_model.setButtonPicture(std::move(picture));
+    }
+    bmi::platform::OleColor PictureMaskColor() const { return m_model.PictureMaskColor(); }
+    void setPictureMaskColor(bmi::platform::OleColor color) { m_model.setPictureMaskColor(color); }
+    std::int32_t PictureOrientation() const { return m_model.PictureOrientation(); }
+    void setPictureOrientation(std::int32_t orientation) {
+        m_model.setPictureOrientation(orientation);
+    }
+
+    const bmi::controls::ButtonLayout &contentLayout() const { return m_model.layout(); }
+    const bmi::controls::ButtonStateMachine &state() const { return m_model.state(); }
 
 signals:
     void Click();
     void MouseEnter();
     void MouseLeave();
-    // The container's stored state is out of date.
-    void propertyChanged(const QString &propertyName);
 
 protected:
     void resizeEvent(QResizeEvent *event) override;
-    void paintEvent(QPaintEvent *event) override;
     void mouseMoveEvent(QMouseEvent *event) override;
     void mousePressEvent(QMouseEvent *event) override;
     void mouseReleaseEvent(QMouseEvent *event) override;
@@ -99,55 +83,44 @@ protected:
     void keyReleaseEvent(QKeyEvent *event) override;
     void focusInEvent(QFocusEvent *event) override;
     void focusOutEvent(QFocusEvent *event) override;
-    void hideEvent(QHideEvent *event) override;
+
+    // UserControl
+    void paintSurface() override;
+    void pointerGone() override { m_model.pointerGone(); }
+    void writeEnabled(bool enabled) override { m_model.setEnabled(enabled); }
+    void writeFont(bmi::platform::FontRef font) override { m_model.setFont(std::move(font)); }
 
 private:
     friend class KDWButtonAccessible;
 
-    // ButtonHost
+    // ButtonModel::Host
     void ReleaseCapture() override;
     bool DoEvents() override;
     void SetCapture() override;
-    void Repaint() override { handlePaint(); }
+    void Repaint() override { paintSurface(); }
     void RaiseEvent(bmi::controls::ButtonEvent event) override;
+    QSizeF surfaceSizeTwips() const override;
+    QSize textExtent(const bmi::platform::FontRef &font, const QString &text) const override;
+    void PropertyChanged(const QString &name) override { emit propertyChanged(name); }
+    void setSurfaceEnabled(bool enabled) override { applyEnabled(enabled); }
+    void setSurfaceFont(const bmi::platform::FontRef &font) override { applyFont(font); }
 
-    void ensureSurface();
-    // Geometry from the size, then LayoutContent, then the paint.
-    void handleResize();
-    void LayoutContent();
-    // Clears and draws the whole control; a failing step is skipped.
-    void handlePaint();
-    void DrawNormalFace();
-    void DrawHoverFace();
-    void DrawPressedFace();
-    void DrawDisabledFace();
-    void DrawButtonPicture();
-    void drawStyleEdge();
-    void drawEdge(unsigned edge, unsigned flags);
-    void captionPass(bmi::platform::OleColor color, int x, int y);
+    // The faces, drawn onto the surface in control pixels.
+    void DrawNormalFace(QImage &dc);
+    void DrawHoverFace(QImage &dc);
+    void DrawPressedFace(QImage &dc);
+    void DrawDisabledFace(QImage &dc);
+    void DrawButtonPicture(QImage &dc);
+    void drawStyleEdge(QImage &dc);
+    void drawEdge(QImage &dc, unsigned edge, unsigned flags);
+    void captionPass(QImage &dc, bmi::platform::OleColor color, int x, int y);
 
-    QFont surfaceFont() const;
+    QFont captionFont(const bmi::platform::FontRef &font) const;
     QPalette systemColors() const;
     QColor translate(bmi::platform::OleColor color) const;
-    void changed(const char *propertyName);
 
-    bmi::controls::ButtonLayout m_layout;
-    bmi::controls::ButtonStateMachine m_state{*this, m_layout};
-    QString m_Caption;
-    bool m_Enabled = false;
-    bool m_ShowFocus = false;
-    bmi::platform::OleColor m_TextColor = 0;
-    bmi::platform::OleColor m_HoverColor = 0;
-    std::int32_t m_ButtonBorderStyle = 0;
-    bmi::platform::PictureRef m_ButtonPicture;
-    bmi::platform::OleColor m_PictureMaskColor = 0;
-    std::int32_t m_PictureOrientation = 0;
-
-    // The surface's own state: what the container gave it, its font and
-    // background colour, and its device context.
-    bmi::platform::AmbientProperties m_ambient;
-    bmi::platform::FontRef m_surfaceFont;
-    bmi::platform::OleColor m_surfaceBackColor = bmi::controls::kDefaultBackColor;
-    QImage m_surface;
-    int m_paintCount = 0;
+    bmi::controls::ButtonModel m_model;
+    // Text is measured on a device context of its own, so the layout does
+    // not depend on the surface's pixels.
+    QImage m_measuringDc{1, 1, QImage::Format_RGB32};
 };

@@ -5,29 +5,10 @@
 
 #include <QAccessible>
 #include <QAccessibleWidget>
-#include <QCursor>
 #include <QMouseEvent>
 #include <QPainter>
 
 using namespace bmi::platform;
-
-class KLinkLabel::Host final : public LinkLabelModel::Host {
-public:
-    explicit Host(KLinkLabel &label) : m_label(label) {}
-    void repaint() override { m_label.paintSurface(); }
-    void propertyChanged(const QString &name) override {
-        if (name == QLatin1String("Caption"))
-            m_label.setAccessibleName(m_label.Caption());
-        if (name == QLatin1String("Enabled"))
-            m_label.QWidget::setEnabled(m_label.m_model.surface().enabled);
-        emit m_label.propertyChanged(name);
-    }
-    void setCapture() override { m_label.grabMouse(); }
-    void releaseCapture() override { m_label.releaseMouse(); }
-
-private:
-    KLinkLabel &m_label;
-};
 
 namespace {
 
@@ -45,7 +26,7 @@ public:
         auto *label = static_cast<KLinkLabel *>(widget());
         if (name == pressAction()) {
             if (label->Enabled())
-                label->click();
+                label->Click();
             return;
         }
         QAccessibleWidget::doAction(name);
@@ -73,65 +54,43 @@ double toTwips(double pixels) {
 
 } // namespace
 
-KLinkLabel::KLinkLabel(QWidget *parent)
-    : QWidget(parent), m_host(std::make_unique<Host>(*this)), m_model(*m_host) {
+KLinkLabel::KLinkLabel(QWidget *parent) : UserControl(parent), m_model(*this) {
     installAccessibleFactory();
-    setAttribute(Qt::WA_OpaquePaintEvent);
-    setMouseTracking(true);
     setFocusPolicy(Qt::NoFocus);
     setCursor(bmi::controls::handCursor());
 }
 
 KLinkLabel::~KLinkLabel() = default;
 
-void KLinkLabel::initProperties(const AmbientProperties &ambient) {
-    m_model.initProperties(ambient);
-}
-
-void KLinkLabel::readProperties(const PropertyBag &bag, const AmbientProperties &ambient) {
-    m_model.readProperties(bag, ambient);
-}
-
-void KLinkLabel::writeProperties(PropertyBag &bag, const AmbientProperties &ambient) const {
-    m_model.writeProperties(bag, ambient);
-}
-
 AmbientProperties KLinkLabel::ambientOf(const QWidget *container, const QString &instanceName) {
     AmbientProperties ambient;
     ambient.displayName = instanceName;
-    if (container) {
-        const QFont &f = container->font();
-        auto font = std::make_shared<StdFont>();
-        font->name = f.family();
-        font->size = f.pointSizeF() > 0 ? f.pointSizeF() : 8.25;
-        font->weight = static_cast<int>(f.weight());
-        font->italic = f.italic();
-        font->underline = f.underline();
-        font->strikethrough = f.strikeOut();
-        ambient.font = std::move(font);
-    }
+    if (container)
+        ambient.font = makeFont(container->font());
     return ambient;
 }
 
-void KLinkLabel::paintSurface() {
-    ++m_paintCount;
-    const qreal ratio = devicePixelRatioF();
-    const QSize pixels = size() * ratio;
-    if (m_surfaceImage.size() != pixels)
-        m_surfaceImage = QImage(pixels, QImage::Format_RGB32);
-    m_surfaceImage.setDevicePixelRatio(ratio);
-    if (m_surfaceImage.isNull()) {
-        update();
-        return;
-    }
+void KLinkLabel::PropertyChanged(const QString &name) {
+    if (name == QLatin1String("Caption"))
+        setAccessibleName(m_model.Caption());
+    emit propertyChanged(name);
+}
 
+// The capture is served by Enter, Leave and the moves inside the label
+// (UserControl), never by a pointer grab.
+void KLinkLabel::SetCapture() {}
+
+void KLinkLabel::ReleaseCapture() {}
+
+void KLinkLabel::paintSurface() {
+    QImage &image = surfaceToPaint(devicePixelRatioF());
     // Drawn the same whether enabled or not: colours come from the active
     // palette group.
     QPalette pal = palette();
     pal.setCurrentColorGroup(QPalette::Active);
     const LinkLabelModel::Surface &surface = m_model.surface();
 
-    QPainter painter(&m_surfaceImage);
+    QPainter painter(&image);
     painter.fillRect(QRectF(QPointF(0, 0), QSizeF(size())),
                      translateOleColor(surface.backColor, pal));
     if (!m_model.Caption().isEmpty()) {
@@ -141,27 +100,21 @@ void KLinkLabel::paintSurface() {
         painter.setPen(translateOleColor(surface.textColor, pal));
         // The caption's top-left corner at the surface's origin; what does
         // not fit is cut off at the edge.
-        painter.drawText(QPointF(0, QFontMetricsF(font, &m_surfaceImage).ascent()),
-                         m_model.Caption());
+        painter.drawText(QPointF(0, QFontMetricsF(font, &image).ascent()), m_model.Caption());
     }
     painter.end();
-    update();
-}
-
-void KLinkLabel::paintEvent(QPaintEvent *) {
-    QPainter painter(this);
-    painter.drawImage(QPointF(0, 0), m_surfaceImage);
+    surfacePainted();
 }
 
 void KLinkLabel::resizeEvent(QResizeEvent *event) {
     QWidget::resizeEvent(event);
-    m_model.resize(toTwips(width()), toTwips(height()));
+    m_model.Resize(toTwips(width()), toTwips(height()));
     paintSurface();
 }
 
 void KLinkLabel::mouseMoveEvent(QMouseEvent *event) {
     const QPointF p = event->position();
-    m_model.mouseMove(toTwips(p.x()), toTwips(p.y()));
+    m_model.MouseMove(toTwips(p.x()), toTwips(p.y()));
 }
 
 void KLinkLabel::mousePressEvent(QMouseEvent *event) {
@@ -174,29 +127,10 @@ void KLinkLabel::mouseReleaseEvent(QMouseEvent *event) {
         return;
     const bool pressed = std::exchange(m_leftPressed, false);
     if (pressed && rect().contains(event->position().toPoint()))
-        m_model.click();
+        m_model.Click();
 }
 
 void KLinkLabel::mouseDoubleClickEvent(QMouseEvent *event) {
     // The second press of a double click is no new click: the URL opens once.
     event->accept();
-}
-
-void KLinkLabel::leaveEvent(QEvent *event) {
-    QWidget::leaveEvent(event);
-    // The capture normally brings the move that ends the hover. Where the
-    // windowing system cannot grab the pointer, that move never comes, so the
-    // pointer leaving stands in for it, at the pointer's real position.
-    if (m_model.isHovered()) {
-        const QPointF p = mapFromGlobal(QPointF(QCursor::pos()));
-        m_model.mouseMove(toTwips(p.x()), toTwips(p.y()));
-    }
-}
-
-void KLinkLabel::hideEvent(QHideEvent *event) {
-    QWidget::hideEvent(event);
-    // A hidden label loses its grab, and with it the move that would end the
-    // hover; end it here so the label does not come back hovered.
-    if (m_model.isHovered())
-        m_model.mouseMove(-1, -1);
 }

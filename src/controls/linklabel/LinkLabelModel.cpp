@@ -35,61 +35,63 @@ std::optional<OleColor> toColor(const PropertyValue &value) {
 void LinkLabelModel::setBackColor(OleColor NewColor) {
     m_backColor = NewColor;
     m_surface.backColor = NewColor;
-    m_host.repaint();
-    m_host.propertyChanged(QStringLiteral("BackColor"));
+    m_host.Repaint();
+    m_host.PropertyChanged(QStringLiteral("BackColor"));
 }
 
 void LinkLabelModel::setNormTextColor(OleColor NewColor) {
     m_normTextColor = NewColor;
     m_surface.textColor = NewColor;
-    m_host.repaint();
-    m_host.propertyChanged(QStringLiteral("NormTextColor"));
+    m_host.Repaint();
+    m_host.PropertyChanged(QStringLiteral("NormTextColor"));
 }
 
 void LinkLabelModel::setHoverTextColor(OleColor NewColor) {
     m_hoverTextColor = NewColor;
-    m_host.repaint();
-    m_host.propertyChanged(QStringLiteral("HoverTextColor"));
+    m_host.Repaint();
+    m_host.PropertyChanged(QStringLiteral("HoverTextColor"));
 }
 
 void LinkLabelModel::setNormUnderline(bool val) {
     m_normUnderline = val;
     m_surface.fontUnderline = val;
-    m_host.repaint();
-    m_host.propertyChanged(QStringLiteral("NormUnderline"));
+    m_host.Repaint();
+    m_host.PropertyChanged(QStringLiteral("NormUnderline"));
 }
 
 void LinkLabelModel::setHoverUnderline(bool val) {
     m_hoverUnderline = val;
-    m_host.repaint();
-    m_host.propertyChanged(QStringLiteral("HoverUnderline"));
+    m_host.Repaint();
+    m_host.PropertyChanged(QStringLiteral("HoverUnderline"));
 }
 
 void LinkLabelModel::setFont(FontRef NewFont) {
     m_font = std::move(NewFont);
     m_surface.font = m_font;
-    m_host.repaint();
-    m_host.propertyChanged(QStringLiteral("Font"));
+    m_host.setSurfaceFont(m_font);
+    m_host.Repaint();
+    m_host.PropertyChanged(QStringLiteral("Font"));
 }
 
 void LinkLabelModel::setCaption(const QString &val) {
     m_caption = val;
-    m_host.repaint();
-    m_host.propertyChanged(QStringLiteral("Caption"));
+    m_host.Repaint();
+    m_host.PropertyChanged(QStringLiteral("Caption"));
 }
 
 void LinkLabelModel::setURL(const QString &val) {
     m_url = val;
-    m_host.propertyChanged(QStringLiteral("URL"));
+    m_host.PropertyChanged(QStringLiteral("URL"));
 }
 
 void LinkLabelModel::setEnabled(bool val) {
     m_enabled = val;
     m_surface.enabled = val;
-    m_host.propertyChanged(QStringLiteral("Enabled"));
+    m_host.setSurfaceEnabled(val);
+    m_host.PropertyChanged(QStringLiteral("Enabled"));
 }
 
-void LinkLabelModel::initProperties(const AmbientProperties &ambient) {
+void LinkLabelModel::InitProperties(const AmbientProperties &ambient) {
     setFont(ambient.font);
     setBackColor(ambient.backColor);
     setNormTextColor(ambient.foreColor);
@@ -101,7 +103,7 @@ void LinkLabelModel::initProperties(const AmbientProperties &ambient) {
     setHoverUnderline(true);
 }
 
-void LinkLabelModel::readProperties(const PropertyBag &bag, const AmbientProperties &ambient) {
+void LinkLabelModel::ReadProperties(const PropertyBag &bag, const AmbientProperties &ambient) {
     if (const auto font = toFont(bag.readProperty(QStringLiteral("Font"), ambient.font)))
         setFont(*font);
     if (const auto c =
@@ -125,7 +127,7 @@ void LinkLabelModel::readProperties(const PropertyBag &bag, const AmbientPropert
         setHoverUnderline(*b);
 }
 
-void LinkLabelModel::writeProperties(PropertyBag &bag, const AmbientProperties &ambient) const {
+void LinkLabelModel::WriteProperties(PropertyBag &bag, const AmbientProperties &ambient) const {
     // The font is always stored: a null default never equals it.
     bag.writeProperty(QStringLiteral("Font"), m_font, FontRef{});
     bag.writeProperty(QStringLiteral("BackColor"), colorValue(m_backColor),
@@ -141,24 +143,32 @@ void LinkLabelModel::writeProperties(PropertyBag &bag, const AmbientProperties &
     bag.writeProperty(QStringLiteral("HoverUnderline"), m_hoverUnderline, true);
 }
 
-void LinkLabelModel::resize(double widthTwips, double heightTwips) {
+void LinkLabelModel::Resize(double widthTwips, double heightTwips) {
     m_height = roundToInt32(heightTwips);
     m_width = roundToInt32(widthTwips);
 }
 
-void LinkLabelModel::mouseMove(double x, double y) {
-    m_host.releaseCapture();
+void LinkLabelModel::MouseMove(double x, double y) {
+    m_host.ReleaseCapture();
     const bool over = x >= 0 && y >= 0 && x <= m_width && y <= m_height;
     if (over)
-        m_host.setCapture();
+        m_host.SetCapture();
+    setHover(over);
+}
+
+void LinkLabelModel::pointerGone() {
+    setHover(false);
+}
+
+void LinkLabelModel::setHover(bool over) {
     if (over == m_isHovered)
         return;
     m_isHovered = over;
     m_surface.fontUnderline = over ? m_hoverUnderline : m_normUnderline;
     m_surface.textColor = over ? m_hoverTextColor : m_normTextColor;
-    m_host.repaint();
+    m_host.Repaint();
 }
 
-void LinkLabelModel::click() const {
+void LinkLabelModel::Click() const {
     openUrl(m_url);
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/MakerValues.h"
 #include "platform/OleColor.h"
 #include "platform/PropertyBag.h"
 #include "platform/StdFont.h"
@@ -11,12 +12,13 @@
 // The hyperlink label without a screen: its nine properties and what each
 // write does, the saved set, the recorded size, the hover rule and the click.
 // It keeps the drawing surface's attributes (colours, underline, font,
-// enabled) but draws nothing; the host repaints, takes and releases the mouse
-// capture and hears of changed properties. Positions and sizes are in twips.
+// enabled) but draws nothing; the host repaints, hears of changed
+// properties, keeps the surface's enabled state and font as the properties
+// say, and serves the mouse capture. Positions and sizes are in twips.
 class LinkLabelModel {
 public:
     // The maker's home page: the default URL of every label.
-    static inline const QString kDefaultUrl = QStringLiteral("http://www.kelvane.example/");
+    static inline const QString kDefaultUrl = QString::fromLatin1(bmi::maker::kHomePage);
     // The caption a saved set without one loads.
     static inline const QString kDefaultCaption = QStringLiteral("URL Label");
 
@@ -34,13 +36,18 @@ public:
 
     class Host {
     public:
-        virtual ~Host() = default;
         // Runs the paint routine at once, from the current surface.
-        virtual void repaint() = 0;
+        virtual void Repaint() = 0;
         // Tells the container that the named property changed.
-        virtual void propertyChanged(const QString &name) = 0;
-        virtual void setCapture() = 0;
-        virtual void releaseCapture() = 0;
+        virtual void PropertyChanged(const QString &name) = 0;
+        // The surface's own enabled state and font follow the properties.
+        virtual void setSurfaceEnabled(bool enabled) = 0;
+        virtual void setSurfaceFont(const bmi::platform::FontRef &font) = 0;
+        virtual void SetCapture() = 0;
+        virtual void ReleaseCapture() = 0;
+
+    protected:
+        ~Host() = default;
     };
 
     explicit LinkLabelModel(Host &host) : m_host(host) {}
@@ -68,30 +75,38 @@ public:
 
     // A label first placed on a window: the container's font and colours, the
     // maker's home page, the instance name as caption.
-    void initProperties(const bmi::platform::AmbientProperties &ambient);
+    void InitProperties(const bmi::platform::AmbientProperties &ambient);
     // Each key through its write, in table order; a value that cannot be read
     // leaves its property as it was.
-    void readProperties(const bmi::platform::PropertyBag &bag,
+    void ReadProperties(const bmi::platform::PropertyBag &bag,
                         const bmi::platform::AmbientProperties &ambient);
-    void writeProperties(bmi::platform::PropertyBag &bag,
+    void WriteProperties(bmi::platform::PropertyBag &bag,
                          const bmi::platform::AmbientProperties &ambient) const;
 
     // Records the size, rounded to whole twips with halves to even.
-    void resize(double widthTwips, double heightTwips);
+    void Resize(double widthTwips, double heightTwips);
     std::int32_t recordedWidth() const { return m_width; }
     std::int32_t recordedHeight() const { return m_height; }
 
     // The pointer at (x, y) relative to the label. The far edges count as
     // inside.
-    void mouseMove(double x, double y);
+    void MouseMove(double x, double y);
+    // The pointer is gone from the label with no move to report it (it left,
+    // or the label was hidden or disabled): the hover ends as a move outside
+    // ends it.
+    void pointerGone();
     bool isHovered() const { return m_isHovered; }
 
     // Hands the URL to the desktop; what happens then is not looked at.
-    void click() const;
+    void Click() const;
 
     const Surface &surface() const { return m_surface; }
 
 private:
+    // Switches the look between hover and normal and repaints, when the
+    // hover changes.
+    void setHover(bool over);
+
     Host &m_host;
 
     bmi::platform::OleColor m_backColor =

@@ -73,7 +73,7 @@ QIcon programIcon() {
 KLinkLabel *linkLabel(QWidget *parent, const char *name, QRect twips,
                       const bmi::platform::SavedDesign &design) {
     auto *link = place<KLinkLabel>(parent, name, twips);
-    link->readProperties(design.bag(QLatin1String(name)),
+    link->ReadProperties(design.bag(QLatin1String(name)),
                          KLinkLabel::ambientOf(parent, QLatin1String(name)));
     return link;
 }

@@ -142,6 +142,24 @@ TEST_F(ButtonStateMachineTest, EachInputMovesTheStateAndRaisesItsEvents) {
          false,
          false,
          {"release", "doevents"}},
+        {"the pointer gone while hovered ends hover and press as a move off does",
+         true,
+         true,
+         false,
+         [](auto &m) { m.pointerGone(); },
+         false,
+         false,
+         false,
+         {"paint", "MouseLeave"}},
+        {"the pointer gone while not hovered does nothing",
+         false,
+         true,
+         false,
+         [](auto &m) { m.pointerGone(); },
+         false,
+         true,
+         false,
+         {}},
         {"any button down presses",
          false,
          false,
@@ -331,6 +349,28 @@ TEST_F(ButtonStateMachineTest, TheHoverStepsUseTheStateThatPendingEventsLeave) {
                                  "capture", "paint", "MouseEnter"}));
     EXPECT_TRUE(machine.isHovered());
     EXPECT_TRUE(machine.isPressed());
+}
+
+// Without a capture no later move would come to correct a hover that an
+// older position brought back.
+TEST_F(ButtonStateMachineTest, AMoveThatANewerPointerReportOvertookChangesNothing) {
+    struct Row {
+        const char *name;
+        std::function<void(ButtonStateMachine &)> newer;
+    };
+    const Row rows[] = {
+        {"the pointer gone", [](auto &m) { m.pointerGone(); }},
+        {"a move outside", [](auto &m) { m.MouseMove(0, 3000, 100); }},
+    };
+    for (const Row &r : rows) {
+        RecordingHost rowHost;
+        ButtonStateMachine m(rowHost, layout);
+        m.MouseMove(0, 10, 10);
+        rowHost.duringDoEvents = [&] { r.newer(m); };
+        m.MouseMove(0, 20, 20);
+        EXPECT_FALSE(m.isHovered()) << r.name;
+        EXPECT_EQ(rowHost.calls.back(), "MouseLeave") << r.name;
+    }
 }
 
 TEST_F(ButtonStateMachineTest, TheHoverTestReadsTheSizeAfterPendingEvents) {

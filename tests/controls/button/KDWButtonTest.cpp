@@ -116,9 +116,11 @@ protected:
         QTest::mouseMove(button, QPoint(20, 20));
     }
 
+    // Declared first so it outlives the control, which still raises
+    // MouseLeave when its window goes.
+    QStringList events;
     std::unique_ptr<QWidget> host;
     KDWButton *button = nullptr;
-    QStringList events;
 };
 
 TEST_F(KDWButtonTest, ANewInstanceTakesItsNameAndTheDefaults) {
@@ -152,10 +154,10 @@ TEST_F(KDWButtonTest, EachSetterStoresRepaintsAndSignalsAndOnlyFourLayOut) {
     };
     const Row rows[] = {
         {"Caption", [](KDWButton &b) { b.setCaption(QStringLiteral("KDWButton1")); }, true},
-        {"Font", [](KDWButton &b) { b.setFont(b.Font()); }, true},
+        {"Font", [](KDWButton &b) { b.model().setFont(b.Font()); }, true},
         {"ButtonPicture", [](KDWButton &b) { b.setButtonPicture(nullptr); }, true},
         {"PictureOrientation", [](KDWButton &b) { b.setPictureOrientation(0); }, true},
-        {"Enabled", [](KDWButton &b) { b.setEnabled(true); }, false},
+        {"Enabled", [](KDWButton &b) { b.model().setEnabled(true); }, false},
         {"ShowFocus", [](KDWButton &b) { b.setShowFocus(false); }, false},
         {"TextColor", [](KDWButton &b) { b.setTextColor(0xFF); }, false},
         {"HoverColor", [](KDWButton &b) { b.setHoverColor(0xFF); }, false},
@@ -166,7 +168,7 @@ TEST_F(KDWButtonTest, EachSetterStoresRepaintsAndSignalsAndOnlyFourLayOut) {
     for (const Row &r : rows) {
         // The font object grows in place; only a new layout measures it.
         button->Font()->size = 9;
-        button->setFont(button->Font());
+        button->model().setFont(button->Font());
         const int width = button->contentLayout().captionWidth();
         button->Font()->size = 18;
 
@@ -178,6 +180,76 @@ TEST_F(KDWButtonTest, EachSetterStoresRepaintsAndSignalsAndOnlyFourLayOut) {
         EXPECT_EQ(changed[0][0].toString(), QLatin1String(r.property));
         EXPECT_EQ(button->contentLayout().captionWidth() != width, r.laysOut) << r.property;
     }
+}
+
+// Qt's enabled state and the Enabled property cannot drift apart, whichever
+// is written; the container's own state is not the control's.
+TEST_F(KDWButtonTest, QtsEnabledStateAndTheEnabledPropertyAreOne) {
+    struct Row {
+        const char *name;
+        std::function<void()> write;
+        bool enabled;
+        int signalled;
+    };
+    PropertyBag disabledDesign;
+    disabledDesign.writeProperty(QStringLiteral("Enabled"), false, true);
+    const Row rows[] = {
+        {"QWidget::setEnabled", [this] { static_cast<QWidget *>(button)->setEnabled(false); },
+         false, 1},
+        {"the property", [this] { button->model().setEnabled(false); }, false, 1},
+        {"the saved design", [&] { button->ReadProperties(disabledDesign); }, false, 1},
+        {"disabling the container", [this] { host->setEnabled(false); }, true, 0},
+    };
+    button->setButtonBorderStyle(BorderNone);
+    for (const Row &r : rows) {
+        QSignalSpy changed(button, &KDWButton::propertyChanged);
+        r.write();
+        EXPECT_EQ(button->Enabled(), r.enabled) << r.name;
+        EXPECT_EQ(button->isEnabledTo(host.get()), r.enabled) << r.name;
+        EXPECT_EQ(boxOf(surface(), kBtnShadow, captionBox()).isEmpty(), r.enabled)
+            << r.name << ": the engraved caption of the disabled look";
+        int enabledSignals = 0;
+        for (const QList<QVariant> &args : changed)
+            enabledSignals += args[0].toString() == QLatin1String("Enabled") ? 1 : 0;
+        EXPECT_EQ(enabledSignals, r.signalled) << r.name;
+        host->setEnabled(true);
+        button->setEnabled(true);
+        ASSERT_TRUE(button->Enabled());
+    }
+}
+
+// The same for the font: a font set on the control becomes its Font, and the
+// Font property becomes Qt's font; the container's font is its ambient font,
+// which the control does not follow.
+TEST_F(KDWButtonTest, QtsFontAndTheFontPropertyAreOne) {
+    button->setCaption(QStringLiteral("Donate"));
+    const FontRef before = button->Font();
+    const int normalWidth = button->contentLayout().captionWidth();
+    QSignalSpy changed(button, &KDWButton::propertyChanged);
+
+    QFont containers(QStringLiteral("DejaVu Serif"), 20);
+    // Qt passes down what the control's own font leaves open.
+    containers.setLetterSpacing(QFont::AbsoluteSpacing, 2);
+    host->setFont(containers);
+    ASSERT_EQ(button->font().letterSpacing(), 2);
+    EXPECT_EQ(button->Font(), before) << "the same font object";
+    EXPECT_EQ(changed.count(), 0);
+
+    QFont large(QStringLiteral("DejaVu Serif"), 20);
+    large.setBold(true);
+    static_cast<QWidget *>(button)->setFont(large);
+    ASSERT_TRUE(button->Font());
+    EXPECT_EQ(button->Font()->name, QStringLiteral("DejaVu Serif"));
+    EXPECT_DOUBLE_EQ(button->Font()->size, 20);
+    EXPECT_EQ(button->Font()->weight, 700);
+    EXPECT_GT(button->contentLayout().captionWidth(), normalWidth) << "laid out in the new font";
+    ASSERT_EQ(changed.count(), 1);
+    EXPECT_EQ(changed[0][0].toString(), QStringLiteral("Font"));
+
+    button->model().setFont(makeFont(QStringLiteral("DejaVu Sans Mono"), 7));
+    EXPECT_EQ(button->font().family(), QStringLiteral("DejaVu Sans Mono"));
+    EXPECT_DOUBLE_EQ(button->font().pointSizeF(), 7);
+    EXPECT_EQ(changed.count(), 2) << "once for the property, not again for Qt's font";
 }
 
 TEST_F(KDWButtonTest, ReadingAPropertyNeitherRepaintsNorSignals) {
@@ -376,6 +448,48 @@ TEST(DrawPicture, AnAbsentOrUnsupportedPictureRaisesError481AndDrawsNothing) {
     EXPECT_EQ(target, before);
 }
 
+// On a target twice as dense, positions and sizes stay in control pixels;
+// the picture is drawn at the target's resolution, from its high-density
+// pixels where it has them, with its mask colour still left out.
+TEST(DrawPicture, OnADenserTargetThePicturesHighDensityPixelsAreDrawn) {
+    const QRgb red = qRgb(255, 0, 0), blue = qRgb(0, 0, 255), green = qRgb(0, 160, 0);
+    // Pure red (the mask colour) beside blue; the variant has a green row
+    // that only it shows.
+    QImage plain(2, 1, QImage::Format_RGB32);
+    plain.setPixel(0, 0, red);
+    plain.setPixel(1, 0, blue);
+    QImage dense(4, 2, QImage::Format_RGB32);
+    dense.fill(red);
+    for (int x = 2; x < 4; ++x) {
+        dense.setPixel(x, 0, green);
+        dense.setPixel(x, 1, blue);
+    }
+    struct Row {
+        const char *name;
+        bool variant;
+        QRgb top;
+    };
+    const Row rows[] = {{"with a variant", true, green}, {"without, as blocks", false, blue}};
+    for (const Row &r : rows) {
+        auto picture = std::make_shared<StdPicture>(PictureType::Bitmap, plain);
+        if (r.variant) {
+            ASSERT_TRUE(picture->addHighDensityImage(dense, 2));
+        }
+        QImage target(8, 4, QImage::Format_RGB32);
+        target.fill(kFace);
+        RasterDc dc = RasterDc::lend(target, 2);
+        DrawPictureMasked(dc, 1, 0, 2, 1, picture, 0, 0, 0xFF, systemPalette());
+        for (int y = 0; y < 4; ++y)
+            for (int x = 0; x < 8; ++x) {
+                const bool shown = x >= 4 && x < 6 && y < 2;
+                EXPECT_EQ(rgb(target, x, y), !shown   ? kFace
+                                             : y == 0 ? r.top
+                                                      : blue)
+                    << r.name << " at " << x << "," << y;
+            }
+    }
+}
+
 TEST(DrawPicture, AnIconIsDrawnOverTheMaskColourSoItsTransparencyShowsTheTarget) {
     // Transparent left column, a pure red pixel, green elsewhere.
     QImage icon(3, 2, QImage::Format_ARGB32);
@@ -402,8 +516,12 @@ TEST_F(KDWButtonTest, MovingOnAndOffRaisesEnterAndLeave) {
     hover();
     QTest::mouseMove(button, QPoint(30, 20));
     EXPECT_EQ(events, QStringList{"MouseEnter"}) << "moves within raise nothing";
-    // One pixel past the right edge is still inside: 150 pixels are 2250 twips.
-    QTest::mouseMove(button, QPoint(150, 20));
+    // One pixel past the right edge is still inside: 150 pixels are 2250
+    // twips. Only a held button's implicit grab brings a move there to the
+    // control, so it comes straight to it here.
+    QMouseEvent edge(QEvent::MouseMove, QPointF(150, 20), button->mapToGlobal(QPointF(150, 20)),
+                     Qt::NoButton, Qt::NoButton, Qt::NoModifier);
+    QApplication::sendEvent(button, &edge);
     EXPECT_EQ(events, QStringList{"MouseEnter"});
     QTest::mouseMove(button, QPoint(151, 20));
     EXPECT_EQ(events, (QStringList{"MouseEnter", "MouseLeave"}));
@@ -420,22 +538,83 @@ TEST_F(KDWButtonTest, AClickLeavesThenClicksAndTheNextMoveEntersAgain) {
     EXPECT_EQ(events.last(), QStringLiteral("MouseEnter"));
 }
 
+// A pointer grab with no button held would take, under X11, every click
+// meant for other programs.
+TEST_F(KDWButtonTest, NeitherHoverNorAClickTakesAPointerGrab) {
+    showHost();
+    hover();
+    ASSERT_TRUE(button->state().isHovered());
+    EXPECT_EQ(QWidget::mouseGrabber(), nullptr) << "hovered";
+    QTest::mouseClick(button, Qt::LeftButton, {}, QPoint(20, 20));
+    EXPECT_EQ(QWidget::mouseGrabber(), nullptr) << "clicked";
+    QTest::mouseMove(button, QPoint(21, 20));
+    ASSERT_TRUE(button->state().isHovered());
+    EXPECT_EQ(QWidget::mouseGrabber(), nullptr) << "hovered again after the click";
+}
+
+// With no capture, no move comes to end the hover in these cases: each must
+// end it, and the look with it.
+TEST_F(KDWButtonTest, TheHoverEndsWhenThePointerLeavesOrTheControlStopsTakingIt) {
+    struct Row {
+        const char *name;
+        std::function<void()> act, undo;
+    };
+    QWidget other;
+    other.resize(50, 50);
+    const Row rows[] = {
+        {"a Leave, as when another window comes up under the pointer",
+         [this] {
+             QEvent leave(QEvent::Leave);
+             QApplication::sendEvent(button, &leave);
+         },
+         [] {}},
+        {"disabling it", [this] { button->setEnabled(false); },
+         [this] { button->setEnabled(true); }},
+        {"hiding it", [this] { button->hide(); }, [this] { button->show(); }},
+        {"its window losing the activation while the pointer is elsewhere",
+         [&other] {
+             other.show();
+             other.activateWindow();
+             EXPECT_TRUE(QTest::qWaitForWindowActive(&other));
+         },
+         [this, &other] {
+             other.hide();
+             host->activateWindow();
+             EXPECT_TRUE(QTest::qWaitForWindowActive(host.get()));
+         }},
+    };
+    showHost();
+    button->setButtonBorderStyle(BorderNone);
+    // Qt sees the pointer away from the control.
+    QTest::mouseMove(host.get(), QPoint(280, 90));
+    for (const Row &r : rows) {
+        // The move comes straight to the control, so Qt does not count the
+        // pointer as over it: only the control's own hover says so.
+        QMouseEvent move(QEvent::MouseMove, QPointF(20, 20), button->mapToGlobal(QPointF(20, 20)),
+                         Qt::NoButton, Qt::NoButton, Qt::NoModifier);
+        QApplication::sendEvent(button, &move);
+        ASSERT_TRUE(button->state().isHovered()) << r.name;
+        events.clear();
+        r.act();
+        EXPECT_FALSE(button->state().isHovered()) << r.name;
+        EXPECT_EQ(events, QStringList{"MouseLeave"}) << r.name;
+        r.undo();
+        EXPECT_EQ(rgb(surface(), 0, 0), kFace) << r.name << ": the normal look, not the hover";
+        EXPECT_EQ(QWidget::mouseGrabber(), nullptr) << r.name;
+    }
+}
+
 TEST_F(KDWButtonTest, AnyMouseButtonClicksAndADoubleClickClicksTwice) {
     showHost();
     QTest::mouseClick(button, Qt::RightButton, {}, QPoint(20, 20));
     QTest::mouseClick(button, Qt::MiddleButton, {}, QPoint(20, 20));
     EXPECT_EQ(events.count(QStringLiteral("Click")), 2);
     events.clear();
-    // What Qt delivers for a double click: the second press comes with a
-    // double-click event.
-    for (QEvent::Type type :
-         {QEvent::MouseButtonPress, QEvent::MouseButtonRelease, QEvent::MouseButtonPress,
-          QEvent::MouseButtonDblClick, QEvent::MouseButtonRelease}) {
-        const bool release = type == QEvent::MouseButtonRelease;
-        QMouseEvent event(type, QPointF(20, 20), button->mapToGlobal(QPointF(20, 20)),
-                          Qt::LeftButton, release ? Qt::NoButton : Qt::LeftButton, Qt::NoModifier);
-        QApplication::sendEvent(button, &event);
-    }
+    // Through the window, as the platform delivers a double click: press,
+    // release, double click, release. The double click presses again, so its
+    // release clicks again.
+    QTest::mouseDClick(host->windowHandle(), Qt::LeftButton, {},
+                       button->mapTo(host.get(), QPoint(20, 20)));
     EXPECT_EQ(events.count(QStringLiteral("Click")), 2)
         << events.join(QLatin1Char(' ')).toStdString();
 }

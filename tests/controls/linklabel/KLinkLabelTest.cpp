@@ -1,7 +1,7 @@
-#include "support/Wait.h"
 #include "controls/linklabel/KLinkLabel.h"
 #include "controls/linklabel/HandCursor.h"
 #include "support/Recorders.h"
+#include "support/Wait.h"
 
 #include <QAccessible>
 #include <QAccessibleActionInterface>
@@ -12,6 +12,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 
 using namespace bmi::platform;
@@ -29,9 +30,9 @@ protected:
         window->resize(200, 60);
         label = new KLinkLabel(window.get());
         label->setGeometry(10, 10, 105, 13); // 1575 x 195 twips
-        label->readProperties(PropertyBag{},
+        label->ReadProperties(PropertyBag{},
                               KLinkLabel::ambientOf(window.get(), QStringLiteral("KLinkLabel1")));
-        label->setFont(makeFont(QStringLiteral("DejaVu Sans"), 8.25));
+        label->model().setFont(makeFont(QStringLiteral("DejaVu Sans"), 8.25));
         label->setBackColor(kWhite);
         label->setNormTextColor(kNavy);
         label->setHoverTextColor(kBlue);
@@ -43,7 +44,7 @@ protected:
 
     // How many pixels of the surface have exactly this colour.
     int count(const QColor &color) const {
-        const QImage &image = label->surfaceImage();
+        const QImage &image = label->surface();
         int n = 0;
         for (int y = 0; y < image.height(); ++y)
             for (int x = 0; x < image.width(); ++x)
@@ -52,7 +53,7 @@ protected:
     }
     // Pixels that are not the background, in one column.
     int inkInColumn(int x) const {
-        const QImage &image = label->surfaceImage();
+        const QImage &image = label->surface();
         int n = 0;
         for (int y = 0; y < image.height(); ++y)
             n += image.pixelColor(x, y) != QColor(Qt::white);
@@ -70,7 +71,7 @@ protected:
 };
 
 TEST_F(KLinkLabelTest, DrawsTheCaptionFromTheTopLeftAndCutsItAtTheEdge) {
-    const QImage &image = label->surfaceImage();
+    const QImage &image = label->surface();
     ASSERT_EQ(image.size(), QSize(105, 13));
     EXPECT_GT(count(QColor(0, 0, 0x80)), 0) << "caption in its normal colour";
     EXPECT_EQ(count(QColor(0, 0, 0xFF)), 0);
@@ -92,11 +93,15 @@ TEST_F(KLinkLabelTest, EmptyCaptionDrawsOnlyTheBackground) {
 }
 
 TEST_F(KLinkLabelTest, PointerOverTheLabelShowsTheHoverLookUntilItLeaves) {
+    // From outside: Qt drops a move to where an earlier test left the pointer.
+    QTest::mouseMove(window.get(), QPoint(190, 50));
     QTest::mouseMove(label, QPoint(20, 6));
     BMI_EXPECT_SOON(label->model().isHovered());
     EXPECT_GT(count(QColor(0, 0, 0xFF)), 0);
     EXPECT_EQ(count(QColor(0, 0, 0x80)), 0);
-    EXPECT_EQ(QWidget::mouseGrabber(), label) << "keeps the mouse to see it leave";
+    // Under X11 a grab with no button held takes every click meant for
+    // other programs.
+    EXPECT_EQ(QWidget::mouseGrabber(), nullptr) << "hovering takes no pointer grab";
 
     const int paints = label->paintCount();
     move({30, 6});
@@ -104,19 +109,27 @@ TEST_F(KLinkLabelTest, PointerOverTheLabelShowsTheHoverLookUntilItLeaves) {
 
     move({105, 13}); // the far corner counts as inside
     EXPECT_TRUE(label->model().isHovered());
-    move({150, 30}); // delivered through the capture
+    move({150, 30}); // as the platform's implicit grab brings it while a button is held
     EXPECT_FALSE(label->model().isHovered());
     EXPECT_GT(count(QColor(0, 0, 0x80)), 0);
     EXPECT_EQ(count(QColor(0, 0, 0xFF)), 0);
-    EXPECT_NE(QWidget::mouseGrabber(), label);
+    EXPECT_EQ(QWidget::mouseGrabber(), nullptr);
+
+    QTest::mouseMove(label, QPoint(21, 6)); // Qt drops a move to where the pointer is
+    QTest::mouseClick(label, Qt::LeftButton, {}, QPoint(21, 6));
+    EXPECT_TRUE(label->model().isHovered());
+    EXPECT_EQ(QWidget::mouseGrabber(), nullptr) << "nor does a click";
 }
 
 TEST_F(KLinkLabelTest, ClickHandsTheUrlOverOnceEvenForADoubleClick) {
     QTest::mouseClick(label, Qt::LeftButton, {}, QPoint(5, 5));
     EXPECT_EQ(seams.urls, QStringList{QStringLiteral("mailto:sales@kelvane.example")});
     seams.urls.clear();
-    QTest::mouseDClick(label, Qt::LeftButton, {}, QPoint(5, 5));
-    EXPECT_LE(seams.urls.size(), 1);
+    // Through the window, as the platform delivers a double click: press,
+    // release, double click, release.
+    QTest::mouseDClick(window->windowHandle(), Qt::LeftButton, {},
+                       label->mapTo(window.get(), QPoint(5, 5)));
+    EXPECT_EQ(seams.urls, QStringList{QStringLiteral("mailto:sales@kelvane.example")});
     seams.urls.clear();
     QTest::mouseClick(label, Qt::RightButton, {}, QPoint(5, 5));
     EXPECT_TRUE(seams.urls.isEmpty()) << "the right button opens nothing";
@@ -128,11 +141,11 @@ TEST_F(KLinkLabelTest, ClickHandsTheUrlOverOnceEvenForADoubleClick) {
 TEST_F(KLinkLabelTest, DisabledTakesNoMouseInputAndLooksAsWhenEnabled) {
     // A system colour shows the fault of drawing from the disabled palette.
     label->setNormTextColor(systemColor(ColorButtonText));
-    const QImage enabledLook = label->surfaceImage().copy();
+    const QImage enabledLook = label->surface().copy();
     label->setEnabled(false);
     EXPECT_FALSE(label->isEnabled());
     label->setCaption(label->Caption()); // repaint while disabled
-    EXPECT_EQ(label->surfaceImage(), enabledLook);
+    EXPECT_EQ(label->surface(), enabledLook);
 
     QTest::mouseMove(label, QPoint(20, 6));
     QTest::mouseClick(label, Qt::LeftButton, {}, QPoint(5, 5));
@@ -140,14 +153,51 @@ TEST_F(KLinkLabelTest, DisabledTakesNoMouseInputAndLooksAsWhenEnabled) {
     EXPECT_TRUE(seams.urls.isEmpty());
 }
 
-TEST_F(KLinkLabelTest, LeavingEndsTheHoverOnlyWhenThePointerIsOutside) {
-    move({20, 6});
-    ASSERT_TRUE(label->model().isHovered());
-    for (const bool outside : {false, true}) {
-        QCursor::setPos(label->mapToGlobal(outside ? QPoint(150, 40) : QPoint(20, 6)));
-        QEvent leave(QEvent::Leave);
-        QApplication::sendEvent(label, &leave);
-        EXPECT_EQ(label->model().isHovered(), !outside) << outside;
+// With no capture, no move comes to end the hover in these cases: each must
+// end it, and the look with it.
+TEST_F(KLinkLabelTest, TheHoverEndsWhenThePointerLeavesOrTheLabelStopsTakingIt) {
+    struct Row {
+        const char *name;
+        std::function<void()> act, undo;
+    };
+    QWidget other;
+    other.resize(50, 50);
+    const Row rows[] = {
+        {"a Leave with the pointer still inside the label's rectangle, as when another window "
+         "comes up over it",
+         [this] {
+             QCursor::setPos(label->mapToGlobal(QPoint(20, 6)));
+             QEvent leave(QEvent::Leave);
+             QApplication::sendEvent(label, &leave);
+         },
+         [this] { QTest::mouseMove(window.get(), QPoint(180, 50)); }},
+        {"disabling it", [this] { label->setEnabled(false); }, [this] { label->setEnabled(true); }},
+        {"its window losing the activation while the pointer is elsewhere",
+         [&other] {
+             other.show();
+             other.activateWindow();
+             EXPECT_TRUE(QTest::qWaitForWindowActive(&other));
+         },
+         [this, &other] {
+             other.hide();
+             window->activateWindow();
+             EXPECT_TRUE(QTest::qWaitForWindowActive(window.get()));
+         }},
+    };
+    window->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
+    // Qt sees the pointer away from the label.
+    QTest::mouseMove(window.get(), QPoint(190, 50));
+    for (const Row &r : rows) {
+        // Straight to the label, so Qt does not count the pointer as over it.
+        move({20, 6});
+        ASSERT_TRUE(label->model().isHovered()) << r.name;
+        r.act();
+        EXPECT_FALSE(label->model().isHovered()) << r.name;
+        r.undo();
+        EXPECT_EQ(count(QColor(0, 0, 0xFF)), 0) << r.name << ": the normal look, not the hover";
+        EXPECT_GT(count(QColor(0, 0, 0x80)), 0) << r.name;
+        EXPECT_EQ(QWidget::mouseGrabber(), nullptr) << r.name;
     }
 }
 
@@ -156,7 +206,7 @@ TEST_F(KLinkLabelTest, HidingEndsTheHover) {
     ASSERT_TRUE(label->model().isHovered());
     window->hide();
     EXPECT_FALSE(label->model().isHovered());
-    EXPECT_NE(QWidget::mouseGrabber(), label);
+    EXPECT_EQ(QWidget::mouseGrabber(), nullptr);
 }
 
 TEST_F(KLinkLabelTest, PointerIsOurMonochromeHandWithItsHotSpotOnTheFingertip) {
@@ -207,6 +257,43 @@ TEST_F(KLinkLabelTest, ScreenReadersSeeALinkNamedByItsCaptionThatOpensOnPress) {
     ASSERT_TRUE(actions->actionNames().contains(QAccessibleActionInterface::pressAction()));
     actions->doAction(QAccessibleActionInterface::pressAction());
     EXPECT_EQ(seams.urls, QStringList{QStringLiteral("mailto:sales@kelvane.example")});
+}
+
+// Qt's enabled state and font cannot drift apart from the Enabled and Font
+// properties, whichever is written; the container's own state and font are
+// not the label's.
+TEST_F(KLinkLabelTest, QtsEnabledStateAndFontAndTheirPropertiesAreOne) {
+    QSignalSpy changed(label, &KLinkLabel::propertyChanged);
+    static_cast<QWidget *>(label)->setEnabled(false);
+    EXPECT_FALSE(label->Enabled());
+    label->setEnabled(true);
+    label->model().setEnabled(false);
+    EXPECT_FALSE(label->isEnabledTo(window.get()));
+    PropertyBag enabledDesign;
+    label->ReadProperties(enabledDesign, KLinkLabel::ambientOf(window.get(), "KLinkLabel1"));
+    EXPECT_TRUE(label->isEnabledTo(window.get())) << "the saved design's default";
+    window->setEnabled(false);
+    EXPECT_TRUE(label->Enabled()) << "the container's state";
+    window->setEnabled(true);
+    EXPECT_EQ(changed.count(QList<QVariant>{QStringLiteral("Enabled")}), 4);
+
+    const FontRef loaded = label->Font();
+    auto *unloaded = new KLinkLabel(window.get()); // no font object yet
+    QFont containers(QStringLiteral("DejaVu Serif"), 20);
+    // Qt passes down what the label's own font leaves open.
+    containers.setLetterSpacing(QFont::AbsoluteSpacing, 2);
+    window->setFont(containers);
+    ASSERT_EQ(label->font().letterSpacing(), 2);
+    EXPECT_EQ(label->Font(), loaded) << "the same font object";
+    EXPECT_EQ(unloaded->Font(), nullptr);
+    static_cast<QWidget *>(label)->setFont(QFont(QStringLiteral("DejaVu Serif"), 20));
+    ASSERT_TRUE(label->Font());
+    EXPECT_EQ(label->Font()->name, QStringLiteral("DejaVu Serif"));
+    EXPECT_DOUBLE_EQ(label->Font()->size, 20);
+    label->model().setFont(makeFont(QStringLiteral("DejaVu Sans Mono"), 7));
+    EXPECT_EQ(label->font().family(), QStringLiteral("DejaVu Sans Mono"));
+    EXPECT_EQ(changed.count(QList<QVariant>{QStringLiteral("Font")}), 3)
+        << "the load's, Qt's font and the property; once each";
 }
 
 TEST_F(KLinkLabelTest, WritesTellTheContainer) {

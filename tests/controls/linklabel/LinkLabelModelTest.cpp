@@ -21,15 +21,18 @@ public:
     std::vector<LinkLabelModel::Surface> painted;
     const LinkLabelModel *model = nullptr;
 
-    void repaint() override {
+    void Repaint() override {
         events << QStringLiteral("repaint");
         painted.push_back(model->surface());
     }
-    void propertyChanged(const QString &name) override {
+    void PropertyChanged(const QString &name) override {
         events << QStringLiteral("notify:") + name;
     }
-    void setCapture() override { events << QStringLiteral("capture"); }
-    void releaseCapture() override { events << QStringLiteral("release"); }
+    // The model's surface holds these too; the table checks it there.
+    void setSurfaceEnabled(bool) override {}
+    void setSurfaceFont(const FontRef &) override {}
+    void SetCapture() override { events << QStringLiteral("capture"); }
+    void ReleaseCapture() override { events << QStringLiteral("release"); }
 };
 
 class LinkLabelModelTest : public ::testing::Test {
@@ -112,7 +115,7 @@ TEST_F(LinkLabelModelTest, EachPropertyWriteStoresSetsTheSurfaceRepaintsAndNotif
 }
 
 TEST_F(LinkLabelModelTest, NewInstanceTakesTheContainersValuesAndItsOwnName) {
-    model.initProperties(ambient());
+    model.InitProperties(ambient());
     EXPECT_EQ(model.Caption(), QStringLiteral("KLinkLabel3"));
     EXPECT_EQ(model.Font(), containerFont) << "the same font object, not a copy";
     EXPECT_EQ(model.BackColor(), systemColor(ColorButtonFace));
@@ -132,7 +135,7 @@ TEST_F(LinkLabelModelTest, NewInstanceTakesTheContainersValuesAndItsOwnName) {
 }
 
 TEST_F(LinkLabelModelTest, EmptySavedSetLoadsTheDefaults) {
-    model.readProperties(PropertyBag{}, ambient());
+    model.ReadProperties(PropertyBag{}, ambient());
     EXPECT_EQ(model.Caption(), QStringLiteral("URL Label")) << "not the instance name";
     EXPECT_EQ(model.Font(), containerFont);
     EXPECT_EQ(model.BackColor(), systemColor(ColorButtonFace));
@@ -150,12 +153,12 @@ TEST_F(LinkLabelModelTest, EmptySavedSetLoadsTheDefaults) {
 }
 
 TEST_F(LinkLabelModelTest, UnreadableValueLeavesItsPropertyAndLoadingGoesOn) {
-    model.initProperties(ambient());
+    model.InitProperties(ambient());
     const PropertyBag bag = PropertyBag::fromJson(QJsonDocument::fromJson(R"({
         "NORMTEXTCOLOR": "navy", "hovertextcolor": 255, "enabled": "perhaps",
         "Caption": "Next", "font": {"size": 9}, "normunderline": true})")
                                                       .object());
-    model.readProperties(bag, ambient());
+    model.ReadProperties(bag, ambient());
     EXPECT_EQ(model.NormTextColor(), systemColor(ColorButtonText)) << "left as it was";
     EXPECT_EQ(model.HoverTextColor(), 0xFFu);
     EXPECT_TRUE(model.Enabled());
@@ -202,10 +205,10 @@ TEST_F(LinkLabelModelTest, SaveLeavesOutOnlyValuesEqualToTheirDefaults) {
         RecordingHost rowHost;
         LinkLabelModel m(rowHost);
         rowHost.model = &m;
-        m.readProperties(PropertyBag{}, ambient());
+        m.ReadProperties(PropertyBag{}, ambient());
         r.apply(m);
         PropertyBag saved;
-        m.writeProperties(saved, ambient());
+        m.WriteProperties(saved, ambient());
         QStringList keys;
         for (const auto &[key, value] : saved.values())
             keys << key;
@@ -217,7 +220,7 @@ TEST_F(LinkLabelModelTest, SaveLeavesOutOnlyValuesEqualToTheirDefaults) {
 }
 
 TEST_F(LinkLabelModelTest, SavedSetLoadsBackTheSameValues) {
-    model.readProperties(PropertyBag{}, ambient());
+    model.ReadProperties(PropertyBag{}, ambient());
     model.setFont(makeFont(QStringLiteral("Verdana"), 9.75, 700));
     model.setBackColor(systemColor(ColorWindow));
     model.setNormTextColor(0x800000);
@@ -228,12 +231,12 @@ TEST_F(LinkLabelModelTest, SavedSetLoadsBackTheSameValues) {
     model.setNormUnderline(true);
     model.setHoverUnderline(false);
     PropertyBag saved;
-    model.writeProperties(saved, ambient());
+    model.WriteProperties(saved, ambient());
 
     RecordingHost otherHost;
     LinkLabelModel other(otherHost);
     otherHost.model = &other;
-    other.readProperties(PropertyBag::fromJson(saved.toJson()), ambient());
+    other.ReadProperties(PropertyBag::fromJson(saved.toJson()), ambient());
     EXPECT_EQ(*other.Font(), *model.Font());
     EXPECT_EQ(other.BackColor(), systemColor(ColorWindow));
     EXPECT_EQ(other.NormTextColor(), 0x800000u);
@@ -252,14 +255,14 @@ TEST_F(LinkLabelModelTest, ResizeRecordsWholeTwipsWithHalvesToEven) {
     };
     const Row rows[] = {{1575, 195, 1575, 195}, {1575.5, 194.5, 1576, 194}, {1574.5, 0.4, 1574, 0}};
     for (const Row &r : rows) {
-        model.resize(r.width, r.height);
+        model.Resize(r.width, r.height);
         EXPECT_EQ(model.recordedWidth(), r.recordedWidth) << r.width;
         EXPECT_EQ(model.recordedHeight(), r.recordedHeight) << r.height;
     }
 }
 
 TEST_F(LinkLabelModelTest, PointerCountsAsOverWithTheFarEdgesInside) {
-    model.resize(1575, 195);
+    model.Resize(1575, 195);
     struct Row {
         double x, y;
         bool over;
@@ -273,18 +276,18 @@ TEST_F(LinkLabelModelTest, PointerCountsAsOverWithTheFarEdgesInside) {
         RecordingHost rowHost;
         LinkLabelModel m(rowHost);
         rowHost.model = &m;
-        m.resize(1575, 195);
-        m.mouseMove(r.x, r.y);
+        m.Resize(1575, 195);
+        m.MouseMove(r.x, r.y);
         EXPECT_EQ(m.isHovered(), r.over) << r.x << "," << r.y;
         EXPECT_EQ(rowHost.events.contains(QStringLiteral("capture")), r.over) << r.x << "," << r.y;
     }
 }
 
 TEST_F(LinkLabelModelTest, HoverSwitchesTheLookAndRepaintsOnlyWhenItChanges) {
-    model.readProperties(PropertyBag{}, ambient());
+    model.ReadProperties(PropertyBag{}, ambient());
     model.setNormTextColor(0x800000);
     model.setHoverTextColor(0xFF0000);
-    model.resize(1575, 195);
+    model.Resize(1575, 195);
     clearRecords();
 
     struct Step {
@@ -301,7 +304,7 @@ TEST_F(LinkLabelModelTest, HoverSwitchesTheLookAndRepaintsOnlyWhenItChanges) {
     };
     for (const Step &s : steps) {
         clearRecords();
-        model.mouseMove(s.x, s.y);
+        model.MouseMove(s.x, s.y);
         EXPECT_EQ(host.events, s.events) << s.x;
         EXPECT_EQ(model.isHovered(), s.hovered) << s.x;
         if (s.events.contains(QStringLiteral("repaint"))) {
@@ -311,23 +314,40 @@ TEST_F(LinkLabelModelTest, HoverSwitchesTheLookAndRepaintsOnlyWhenItChanges) {
     }
 }
 
+TEST_F(LinkLabelModelTest, ThePointerGoneEndsTheHoverAsAMoveOutsideDoes) {
+    model.ReadProperties(PropertyBag{}, ambient());
+    model.setNormTextColor(0x800000);
+    model.setHoverTextColor(0xFF0000);
+    model.Resize(1575, 195);
+    model.MouseMove(10, 10);
+    clearRecords();
+    model.pointerGone();
+    EXPECT_FALSE(model.isHovered());
+    EXPECT_EQ(host.events, QStringList{"repaint"});
+    EXPECT_EQ(model.surface().textColor, 0x800000u);
+    EXPECT_FALSE(model.surface().fontUnderline);
+    clearRecords();
+    model.pointerGone();
+    EXPECT_TRUE(host.events.isEmpty()) << "not hovering: nothing";
+}
+
 TEST_F(LinkLabelModelTest, SameColourOnHoverOnlyAddsTheUnderline) {
-    model.readProperties(PropertyBag{}, ambient());
-    model.resize(1575, 195);
-    model.mouseMove(5, 5);
+    model.ReadProperties(PropertyBag{}, ambient());
+    model.Resize(1575, 195);
+    model.MouseMove(5, 5);
     EXPECT_EQ(model.surface().textColor, systemColor(ColorButtonText));
     EXPECT_TRUE(model.surface().fontUnderline);
-    model.mouseMove(-5, 5);
+    model.MouseMove(-5, 5);
     EXPECT_FALSE(model.surface().fontUnderline);
 }
 
 TEST_F(LinkLabelModelTest, ClickOpensTheUrlEvenWithAnEmptyCaption) {
     QStringList opened;
     const UrlOpener previous = setUrlOpener([&](const QString &url) { opened << url; });
-    model.readProperties(PropertyBag{}, ambient());
+    model.ReadProperties(PropertyBag{}, ambient());
     model.setCaption(QString());
     model.setURL(QStringLiteral("mailto:sales@kelvane.example"));
-    model.click();
+    model.Click();
     setUrlOpener(previous);
     EXPECT_EQ(opened, QStringList{QStringLiteral("mailto:sales@kelvane.example")});
 }
