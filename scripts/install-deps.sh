@@ -10,8 +10,9 @@ packages=(
   googletest libgtest-dev libbenchmark-dev
   # fuzzing: clang with libFuzzer and the sanitizer runtimes
   clang libclang-rt-dev
-  # run on an X display and the offscreen platform
-  qt6-qpa-plugins libxkbcommon-x11-0 fonts-dejavu-core
+  # run on an X display and the offscreen platform; DejaVu Sans Condensed
+  # (fonts-dejavu-extra) is the face drawn where Verdana and Tahoma are missing
+  qt6-qpa-plugins libxkbcommon-x11-0 fonts-dejavu-core fonts-dejavu-extra
   # end-to-end tests: X server, window manager, tray host, input, accessibility
   xvfb xauth openbox trayer xdotool wmctrl dbus dbus-x11 at-spi2-core python3-pyatspi python3-gi
   # artwork

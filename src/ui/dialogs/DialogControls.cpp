@@ -1,5 +1,7 @@
 #include "ui/dialogs/DialogControls.h"
 
+#include "platform/FontFaces.h"
+
 #include <QMouseEvent>
 #include <QPainter>
 
@@ -9,7 +11,7 @@ using bmi::platform::OleColor;
 using bmi::platform::translateOleColor;
 
 QFont makeQFont(const QString &face, double points, bool bold, bool italic) {
-    QFont font(face);
+    QFont font(bmi::platform::drawnFace(face));
     font.setPointSizeF(points);
     font.setBold(bold);
     font.setItalic(italic);

@@ -6,6 +6,7 @@
 #include "controls/button/KDWButton.h"
 #include "controls/linklabel/KLinkLabel.h"
 #include "external/tooltip/TipServerCtl.h"
+#include "platform/FontFaces.h"
 #include "platform/OleColor.h"
 #include "platform/PropertyBag.h"
 #include "platform/Seams.h"
@@ -50,7 +51,7 @@ const QString kUnitsImperial = QStringLiteral("Inch");
 const QString kUnitsMetric = QStringLiteral("Metric");
 
 QFont verdana(bool bold = false) {
-    QFont font(QStringLiteral("Verdana"));
+    QFont font(bmi::platform::drawnFace(QStringLiteral("Verdana")));
     font.setPointSizeF(8.25);
     font.setBold(bold);
     return font;
