@@ -15,8 +15,8 @@ packages=(
   qt6-qpa-plugins libxkbcommon-x11-0 fonts-dejavu-core fonts-dejavu-extra
   # end-to-end tests: X server, window manager, tray host, input, accessibility
   xvfb xauth openbox trayer xdotool wmctrl dbus dbus-x11 at-spi2-core python3-pyatspi python3-gi
-  # artwork
-  imagemagick
+  # artwork: ImageMagick with its SVG reader (the program icon is an SVG)
+  imagemagick libmagickcore-6.q16-6-extra
   # the Debian package and its checks
   dpkg-dev file desktop-file-utils appstream
   # the Windows registry back end's test: cross compiler, and Wine to run it

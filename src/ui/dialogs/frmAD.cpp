@@ -1,5 +1,6 @@
 #include "ui/dialogs/frmAD.h"
 
+#include "platform/Artwork.h"
 #include "platform/OleColor.h"
 #include "platform/Seams.h"
 #include "ui/dialogs/DownloadPages.h"
@@ -49,7 +50,7 @@ QLabel *slogan(QWidget *parent, QRect twips, const QString &text) {
 
 QLabel *banner(QWidget *parent, QRect twips, const QString &picture, const QString &name) {
     auto *image = place<QLabel>(parent, "Image2", twips);
-    image->setPixmap(QPixmap(picture));
+    image->setPixmap(bmi::platform::loadArtwork(picture));
     image->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     image->setAccessibleName(name);
     return image;
@@ -58,7 +59,7 @@ QLabel *banner(QWidget *parent, QRect twips, const QString &picture, const QStri
 ClickableImage *productPicture(QWidget *parent, QRect twips, const QString &picture,
                                const QString &name) {
     auto *image = place<ClickableImage>(parent, "Image1", twips);
-    image->setPixmap(QPixmap(picture));
+    image->setPixmap(bmi::platform::loadArtwork(picture));
     image->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     image->setAccessibleName(name);
     return image;

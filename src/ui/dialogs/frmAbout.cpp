@@ -1,6 +1,7 @@
 #include "ui/dialogs/frmAbout.h"
 
 #include "controls/linklabel/KLinkLabel.h"
+#include "platform/Artwork.h"
 #include "platform/OleColor.h"
 #include "ui/dialogs/DialogControls.h"
 #include "ui/main/VersionCaption.h"
@@ -61,7 +62,7 @@ void frmAbout::buildControls() {
                          KLinkLabel::ambientOf(frame2, QStringLiteral("KLinkLabel1")));
 
     auto *image1 = place<QLabel>(frame1, "Image1", {240, 360, 480, 480});
-    image1->setPixmap(QPixmap(QStringLiteral(":/icons/bmi.png")));
+    image1->setPixmap(bmi::platform::loadArtwork(QStringLiteral(":/icons/bmi.png")));
     image1->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     image1->setAccessibleName(QStringLiteral("Program icon"));
 

@@ -6,6 +6,7 @@
 #include "controls/button/KDWButton.h"
 #include "controls/linklabel/KLinkLabel.h"
 #include "external/tooltip/TipServerCtl.h"
+#include "platform/Artwork.h"
 #include "platform/FontFaces.h"
 #include "platform/OleColor.h"
 #include "platform/PropertyBag.h"
@@ -169,7 +170,7 @@ frmMain::frmMain(QWidget *parent) : QWidget(parent) {
     setFont(verdana());
     setFixedSize(bmi::platform::twipsToPixels(kClientWidthTwips),
                  bmi::platform::twipsToPixels(kClientHeightTwips));
-    setWindowIcon(QIcon(QStringLiteral(":/icons/bmi.png")));
+    setWindowIcon(bmi::platform::programIcon());
 
     // The window's saved design, read (and its picture decoded) once for
     // every control that keeps its values there.
@@ -237,7 +238,7 @@ void frmMain::buildControls(const bmi::platform::SavedDesign &design) {
     auto *frame1 = place<QGroupBox>(picture1, "Frame1", {120, 0, 5155, 3855});
 
     auto *image1 = place<QLabel>(frame1, "Image1", {120, 150, 4950, 450});
-    image1->setPixmap(QPixmap(QStringLiteral(":/images/banner.png")));
+    image1->setPixmap(bmi::platform::loadArtwork(QStringLiteral(":/images/banner.png")));
     image1->setAccessibleName(QStringLiteral("Kelvane Inc. BMI/THR Calculator"));
 
     m_KLinkLabel2 = linkLabel(frame1, "KLinkLabel2", {120, 645, 1575, 195}, design);
