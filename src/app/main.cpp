@@ -1,4 +1,4 @@
-#include "platform/CaretBlink.h"
+#include "platform/InputIdle.h"
 #include "ui/main/frmMain.h"
 
 #include <QApplication>
@@ -11,7 +11,7 @@ int main(int argc, char *argv[]) {
     // from packaging/CMakeLists.txt), so desktops match the windows to it.
     QGuiApplication::setDesktopFileName(QStringLiteral(BMI_APP_ID));
 
-    CaretBlink caretBlink;
+    InputIdle inputIdle;
     frmMain window;
     window.show();
     return QApplication::exec();

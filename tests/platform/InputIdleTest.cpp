@@ -1,18 +1,23 @@
-#include "platform/CaretBlink.h"
+#include "platform/InputIdle.h"
 #include "support/Wait.h"
 
 #include <QAbstractEventDispatcher>
 #include <QGuiApplication>
 #include <QImage>
 #include <QLineEdit>
+#include <QPixmap>
+#include <QPixmapCache>
 #include <QStyleHints>
 #include <QTest>
+#include <QThread>
+#include <QThreadPool>
 #include <QVBoxLayout>
 #include <QWidget>
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <functional>
 
@@ -33,7 +38,7 @@ int runningTimers(const QObject *root) {
     return count;
 }
 
-class CaretBlinkTest : public ::testing::Test {
+class InputIdleTest : public ::testing::Test {
 protected:
     void SetUp() override {
         m_savedFlashTime = QGuiApplication::styleHints()->cursorFlashTime();
@@ -74,19 +79,19 @@ private:
     int m_savedFlashTime = 0;
 };
 
-TEST_F(CaretBlinkTest, AfterTheTimeoutNoTimerRunsAndTheCaretStaysShown) {
-    CaretBlink blink(nullptr, kTimeout);
-    ASSERT_TRUE(blink.isBlinking());
+TEST_F(InputIdleTest, AfterTheTimeoutNoTimerRunsAndTheCaretStaysShown) {
+    InputIdle idle(nullptr, kTimeout);
+    ASSERT_TRUE(idle.isBlinking());
     ASSERT_GT(runningTimers(box), 0) << "the focused box blinks at first";
 
-    BMI_ASSERT_SOON(!blink.isBlinking());
+    BMI_ASSERT_SOON(!idle.isBlinking());
     EXPECT_EQ(runningTimers(&window), 0);
-    EXPECT_EQ(runningTimers(&blink), 0);
+    EXPECT_EQ(runningTimers(&idle), 0);
     EXPECT_TRUE(caretShown());
 }
 
 // What starts the blink again once it has stopped, and what does not.
-TEST_F(CaretBlinkTest, KeysAndClicksStartTheBlinkAgainPointerMovesDoNot) {
+TEST_F(InputIdleTest, KeysAndClicksStartTheBlinkAgainPointerMovesDoNot) {
     struct Row {
         const char *input;
         std::function<void(QWidget *)> send;
@@ -99,34 +104,68 @@ TEST_F(CaretBlinkTest, KeysAndClicksStartTheBlinkAgainPointerMovesDoNot) {
     };
     for (const Row &row : rows) {
         SCOPED_TRACE(row.input);
-        CaretBlink blink(nullptr, kTimeout);
-        BMI_ASSERT_SOON(!blink.isBlinking());
+        InputIdle idle(nullptr, kTimeout);
+        BMI_ASSERT_SOON(!idle.isBlinking());
 
         row.send(box);
-        EXPECT_EQ(blink.isBlinking(), row.restarts);
+        EXPECT_EQ(idle.isBlinking(), row.restarts);
         EXPECT_EQ(runningTimers(box) > 0, row.restarts);
         if (row.restarts) {
             // ... and stops again after the next quiet spell.
-            BMI_ASSERT_SOON(!blink.isBlinking());
+            BMI_ASSERT_SOON(!idle.isBlinking());
             EXPECT_EQ(runningTimers(&window), 0);
         }
     }
 }
 
-TEST_F(CaretBlinkTest, WhereTheDesktopDoesNotBlinkNothingStartsIt) {
-    QGuiApplication::styleHints()->setCursorFlashTime(0);
-    CaretBlink blink(nullptr, kTimeout);
-    EXPECT_FALSE(blink.isBlinking());
-    QTest::keyClick(box, Qt::Key_5);
-    EXPECT_FALSE(blink.isBlinking());
-    EXPECT_EQ(QGuiApplication::styleHints()->cursorFlashTime(), 0);
-    EXPECT_EQ(runningTimers(&blink), 0);
+// Minimising through the window manager reaches the program only as the
+// window's change of state; it counts as the user's doing, so what the
+// change drew is let go ten seconds later too.
+TEST_F(InputIdleTest, MinimisingCountsAsTheUsersDoing) {
+    InputIdle idle(nullptr, kTimeout);
+    BMI_ASSERT_SOON(!idle.isBlinking());
+    window.showMinimized();
+    BMI_ASSERT_SOON(window.isMinimized());
+    EXPECT_TRUE(idle.isBlinking());
+    BMI_ASSERT_SOON(!idle.isBlinking());
 }
 
-TEST_F(CaretBlinkTest, GoingAwayGivesTheCaretsBackTheirBlink) {
+TEST_F(InputIdleTest, WhereTheDesktopDoesNotBlinkNothingStartsIt) {
+    QGuiApplication::styleHints()->setCursorFlashTime(0);
+    InputIdle idle(nullptr, kTimeout);
+    EXPECT_FALSE(idle.isBlinking());
+    QTest::keyClick(box, Qt::Key_5);
+    EXPECT_FALSE(idle.isBlinking());
+    EXPECT_EQ(QGuiApplication::styleHints()->cursorFlashTime(), 0);
+    EXPECT_EQ(runningTimers(box), 0);
+}
+
+// The toolkit's own wakeups after the last drawing go too: its pooled
+// threads end and its pixmap cache, which checks itself by a timer while it
+// holds anything, is emptied.
+TEST_F(InputIdleTest, AfterTheTimeoutThePooledThreadsEndAndThePixmapCacheIsEmpty) {
+    std::atomic<QThread *> pooled = nullptr;
+    QThreadPool::globalInstance()->start([&pooled] { pooled = QThread::currentThread(); });
+    BMI_ASSERT_SOON(pooled.load());
+    std::atomic<bool> ended = false;
+    QObject::connect(
+        pooled.load(), &QThread::finished, pooled.load(), [&ended] { ended = true; },
+        Qt::DirectConnection);
+    const QString key = QStringLiteral("InputIdleTest");
+    ASSERT_TRUE(QPixmapCache::insert(key, QPixmap(8, 8)));
+
+    InputIdle idle(nullptr, kTimeout);
+    QPixmap cached;
+    EXPECT_TRUE(QPixmapCache::find(key, &cached)) << "kept while there is input";
+    BMI_ASSERT_SOON(!idle.isBlinking());
+    EXPECT_TRUE(ended.load());
+    EXPECT_FALSE(QPixmapCache::find(key, &cached));
+}
+
+TEST_F(InputIdleTest, GoingAwayGivesTheCaretsBackTheirBlink) {
     {
-        CaretBlink blink(nullptr, kTimeout);
-        BMI_ASSERT_SOON(!blink.isBlinking());
+        InputIdle idle(nullptr, kTimeout);
+        BMI_ASSERT_SOON(!idle.isBlinking());
     }
     EXPECT_EQ(QGuiApplication::styleHints()->cursorFlashTime(), 1000);
     EXPECT_GT(runningTimers(box), 0);
