@@ -36,17 +36,26 @@ QPixmap loadArtwork(const QString &path) {
     return loadArtwork(path, qApp ? qApp->devicePixelRatio() : 1.0);
 }
 
-QIcon programIcon() {
+QIcon programIcon(qreal devicePixelRatio) {
     // An icon picks among its pictures by their sizes in pixels and applies
     // the screen's ratio itself; the reader marks the "@2x" file with ratio
-    // 2, so both pictures are added at ratio 1.
+    // 2, so each picture is added at ratio 1.
     QIcon icon;
-    for (const QString &path : {kIcon, doubleSizePath(kIcon)}) {
+    const auto add = [&icon](const QString &path) {
         QImage image(path);
         image.setDevicePixelRatio(1.0);
         icon.addPixmap(QPixmap::fromImage(std::move(image)));
-    }
+    };
+    add(kIcon);
+    // Decoding the larger picture costs more than the whole icon at start-up;
+    // only a screen that draws at more than one pixel per pixel needs it.
+    if (devicePixelRatio > 1.0)
+        add(doubleSizePath(kIcon));
     return icon;
+}
+
+QIcon programIcon() {
+    return programIcon(qApp ? qApp->devicePixelRatio() : 1.0);
 }
 
 } // namespace bmi::platform

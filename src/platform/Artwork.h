@@ -20,8 +20,11 @@ QPixmap loadArtwork(const QString &path);
 // The name of the "@2x" variant of `path`: "a/b@2x.png" for "a/b.png".
 QString doubleSizePath(const QString &path);
 
-// The program's icon: 32 x 32 pixels and its 64 x 64 variant, for the window
-// frames, the task bar and the notification area.
+// The program's icon for the window frames, the task bar and the
+// notification area: 32 x 32 pixels, and its 64 x 64 variant besides where
+// `devicePixelRatio` is above 1.
+QIcon programIcon(qreal devicePixelRatio);
+// The same for the highest device pixel ratio of the screens.
 QIcon programIcon();
 
 } // namespace bmi::platform

@@ -86,15 +86,23 @@ TEST(ArtworkTest, APictureWithoutVariantIsLoadedAsItIs) {
               QStringLiteral(":/a.b/c@2x"));
 }
 
-// The window icon offers both sizes; the notification area, which asks for
-// 32 x 32 at ratio 1, gets exactly the 32 x 32 picture as before.
-TEST(ArtworkTest, TheProgramIconHasBothSizes) {
-    const QIcon icon = bmi::platform::programIcon();
-    EXPECT_EQ(icon.availableSizes(), (QList<QSize>{QSize(32, 32), QSize(64, 64)}));
+// The window icon carries its larger picture only where the screen draws at
+// more than one pixel per pixel; the notification area, which asks for
+// 32 x 32 at ratio 1, gets exactly the 32 x 32 picture either way.
+TEST(ArtworkTest, TheProgramIconHasItsLargerPictureWhereTheRatioAsksForIt) {
     const auto premultiplied = QImage::Format_ARGB32_Premultiplied;
-    EXPECT_EQ(icon.pixmap(QSize(32, 32), 1.0).toImage().convertToFormat(premultiplied),
-              QImage(QStringLiteral(":/icons/bmi.png")).convertToFormat(premultiplied));
-    EXPECT_EQ(icon.pixmap(QSize(32, 32), 2.0).size(), QSize(64, 64));
+    const QImage small = QImage(QStringLiteral(":/icons/bmi.png")).convertToFormat(premultiplied);
+    struct Row {
+        qreal ratio;
+        QList<QSize> sizes;
+    };
+    for (const Row &row : {Row{1.0, {QSize(32, 32)}}, Row{2.0, {QSize(32, 32), QSize(64, 64)}}}) {
+        SCOPED_TRACE(row.ratio);
+        const QIcon icon = bmi::platform::programIcon(row.ratio);
+        EXPECT_EQ(icon.availableSizes(), row.sizes);
+        EXPECT_EQ(icon.pixmap(QSize(32, 32), 1.0).toImage().convertToFormat(premultiplied), small);
+    }
+    EXPECT_EQ(bmi::platform::programIcon(2.0).pixmap(QSize(32, 32), 2.0).size(), QSize(64, 64));
 }
 
 // Run with QT_SCALE_FACTOR=2 (its own CTest entry): every picture shown in
