@@ -21,8 +21,9 @@ packages=(
   dpkg-dev file desktop-file-utils appstream
   # the Windows registry back end's test: cross compiler, and Wine to run it
   g++-mingw-w64-x86-64 wine64
-  # benchmarks (bench/run.sh): instruction counts and peak memory
-  valgrind time
+  # benchmarks (bench/run.sh): instruction counts, peak memory, and XTest to
+  # press keys without a helper process when timing the real program
+  valgrind time libxtst6
 )
 
 missing=()
