@@ -9,11 +9,14 @@
 
 namespace {
 
-// Keys and clicks: what a person does, including minimising or restoring a
-// window through the window manager's buttons, which the program sees only
-// as the window's change of state. Pointer moves are left out, as the
-// desktop does, so a pointer resting on the window does not keep it awake.
-bool isUserAction(QEvent::Type type) {
+enum class Input { None, Move, Action };
+
+// Keys and clicks are actions, and so is minimising or restoring a window
+// through the window manager's buttons, which the program sees only as the
+// window's change of state. Pointer moves are input too and keep the count
+// going (what they hover is drawn), but as on the desktop they do not start
+// a stopped blink.
+Input kindOf(QEvent::Type type) {
     switch (type) {
     case QEvent::KeyPress:
     case QEvent::MouseButtonPress:
@@ -22,9 +25,13 @@ bool isUserAction(QEvent::Type type) {
     case QEvent::TouchBegin:
     case QEvent::TabletPress:
     case QEvent::WindowStateChange:
-        return true;
+        return Input::Action;
+    case QEvent::MouseMove:
+    case QEvent::TouchUpdate:
+    case QEvent::TabletMove:
+        return Input::Move;
     default:
-        return false;
+        return Input::None;
     }
 }
 
@@ -47,8 +54,16 @@ InputIdle::~InputIdle() {
 }
 
 bool InputIdle::eventFilter(QObject *watched, QEvent *event) {
-    if (isUserAction(event->type()))
+    switch (kindOf(event->type())) {
+    case Input::Action:
         input();
+        break;
+    case Input::Move:
+        m_timer.start();
+        break;
+    case Input::None:
+        break;
+    }
     return QObject::eventFilter(watched, event);
 }
 

@@ -10,9 +10,10 @@
 // stops blinking and stays shown, and the toolkit's pooled drawing threads
 // and pixmap cache, which would each wake the program once more some
 // seconds later, are let go at once. From then on no timer or thread wakes
-// an idle program until the next key or click, which starts the blinking
-// again. It watches the input of the whole application; it draws nothing,
-// and never blinks a caret where the desktop has turned blinking off.
+// an idle program until the next input; a key or click starts the blinking
+// again, a pointer move only the count. It watches the input of the whole
+// application; it draws nothing, and never blinks a caret where the desktop
+// has turned blinking off.
 class InputIdle : public QObject {
     Q_OBJECT
 public:
@@ -35,5 +36,5 @@ private:
 
     int m_flashTime = 0; // the desktop's blink period; 0 where it does not blink
     bool m_blinking = false;
-    QTimer m_timer;
+    QTimer m_timer{this};
 };

@@ -118,6 +118,19 @@ TEST_F(InputIdleTest, KeysAndClicksStartTheBlinkAgainPointerMovesDoNot) {
     }
 }
 
+// A pointer move is input: the count of quiet seconds starts again (what
+// it hovers may be drawn), though a stopped blink stays stopped.
+TEST_F(InputIdleTest, APointerMoveStartsTheCountAgain) {
+    InputIdle idle(nullptr, 10s);
+    const auto *countdown = idle.findChild<QTimer *>();
+    ASSERT_NE(countdown, nullptr);
+    ASSERT_TRUE(countdown->isActive());
+    QTest::qWait(50); // some of the count goes by
+    const int before = countdown->remainingTime();
+    QTest::mouseMove(box, QPoint(10, 10));
+    EXPECT_GT(countdown->remainingTime(), before);
+}
+
 // Minimising through the window manager reaches the program only as the
 // window's change of state; it counts as the user's doing, so what the
 // change drew is let go ten seconds later too.
