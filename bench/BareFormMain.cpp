@@ -1,8 +1,11 @@
 // A reference between the floor and the program: the main window's controls
 // as Qt's own widgets (labels for the links, a label with the picture for the
 // donation button), with the same fonts, texts and places, and nothing
-// behind them: no saved design, settings, tray icon or tool tips.
+// behind them: no saved design, settings, tray icon or tool tips. The fonts
+// are the faces the program draws in, resolved as it resolves them.
 #include "FirstPaint.h"
+
+#include "platform/FontFaces.h"
 
 #include <QApplication>
 #include <QGroupBox>
@@ -14,10 +17,7 @@
 namespace {
 
 QFont verdana(bool bold = false) {
-    QFont font(QStringLiteral("Verdana"));
-    font.setPointSizeF(8.25);
-    font.setBold(bold);
-    return font;
+    return bmi::platform::faceFont(QStringLiteral("Verdana"), 8.25, bold);
 }
 
 template <typename W, typename... Args> W *place(QWidget *parent, QRect twips, Args &&...args) {

@@ -2,6 +2,7 @@
 // window's first paint.
 #include "FirstPaint.h"
 
+#include "platform/InputIdle.h"
 #include "ui/main/frmMain.h"
 
 #include <QApplication>
@@ -11,6 +12,7 @@ int main(int argc, char *argv[]) {
     QApplication::setApplicationName(QStringLiteral("kelvane-bmi"));
     QApplication::setOrganizationName(QStringLiteral("Kelvane"));
 
+    InputIdle inputIdle;
     frmMain window;
     new bmi::bench::FirstPaintQuit(&window);
     window.show();

@@ -4,14 +4,20 @@
 Starts the program on its own X display (Xvfb, openbox, trayer as the tray
 host: the end-to-end harness's session) and leaves it alone: shown as it
 starts (the weight box has the focus), shown with the focus moved by Tab to
-the donation button (no text box focused), and minimised to the tray. For
-each state it prints the context switches per second over all the program's
+the donation button (no text box focused), and minimised to the tray. Each
+state is measured from --quiet seconds (12) after the last key or window
+change, once the caret has stopped blinking (10 s after the last key or
+click); the first
+state is also measured while the caret still blinks, from 1 s to 9 s after
+the start, which is what an idle window cost before the blink stopped. For
+each it prints the context switches per second over all the program's
 threads, voluntary and involuntary, read from /proc/<pid>/task/*/status.
 
-    idle_wakeups.py --exe PATH [--seconds 20] [--settle 2]
+    idle_wakeups.py --exe PATH [--seconds 20] [--quiet 12]
 
-Prints one line per state, "shown", "shown-no-text-focus" and "minimised",
-each with the rate and the number of threads that ended meanwhile.
+Prints one line per state, "shown-blinking", "shown", "shown-no-text-focus"
+and "minimised": the rate, the number of threads that ended meanwhile and
+the length of the window in seconds.
 """
 
 import argparse
@@ -65,33 +71,42 @@ def main():
     parser = argparse.ArgumentParser()
     parser.add_argument("--exe", required=True)
     parser.add_argument("--seconds", type=float, default=20.0)
-    parser.add_argument("--settle", type=float, default=2.0)
+    parser.add_argument("--quiet", type=float, default=12.0)
     args = parser.parse_args()
+    blinking_window = min(8.0, args.seconds)
+
+    def quiet_since(moment):
+        time.sleep(max(0.0, moment + args.quiet - time.monotonic()))
 
     with Session(args.exe, tray="xembed") as session:
         # As a user runs it: no screen reader, so the accessibility bridge is
         # not forced on as the end-to-end tests force it.
         for name in ("QT_LINUX_ACCESSIBILITY_ALWAYS_ON", "QT_ACCESSIBILITY"):
             session.env.pop(name, None)
+        started = time.monotonic()
         app = session.start_app()
-        time.sleep(args.settle)
-        shown = rate(app.pid, args.seconds)
+        time.sleep(max(0.0, started + 1.0 - time.monotonic()))
+        results = {"shown-blinking": (*rate(app.pid, blinking_window), blinking_window)}
+        quiet_since(started)
+        results["shown"] = (*rate(app.pid, args.seconds), args.seconds)
 
         # Weight, height, age, then the donation button (the THR button is
         # still disabled).
         session.key("Tab", "Tab", "Tab")
-        time.sleep(args.settle)
-        no_text_focus = rate(app.pid, args.seconds)
+        last_key = time.monotonic()
+        quiet_since(last_key)
+        results["shown-no-text-focus"] = (*rate(app.pid, args.seconds), args.seconds)
 
+        # Minimised by the window manager, as its title-bar button does.
         session.xdotool("windowminimize", session.main_window)
+        minimised = time.monotonic()
         wait_for(lambda: not session.window_visible(MAIN_TITLE), "the window hidden in the tray")
-        time.sleep(args.settle)
-        minimised = rate(app.pid, args.seconds)
+        quiet_since(minimised)
+        results["minimised"] = (*rate(app.pid, args.seconds), args.seconds)
         check(app.poll() is None, "the program ended while it was measured")
 
-    for name, (value, ended) in (("shown", shown), ("shown-no-text-focus", no_text_focus),
-                                 ("minimised", minimised)):
-        print(f"{name} {value:.2f} {ended}")
+    for name, (value, ended, seconds) in results.items():
+        print(f"{name} {value:.2f} {ended} {seconds:g}")
 
 
 if __name__ == "__main__":

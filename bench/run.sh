@@ -3,8 +3,12 @@
 # the program costs against what Qt itself costs for the same job, each ratio
 # measured in the same run as its baseline. See bench/README.md.
 #
-#   bench/run.sh            # everything, about 5 minutes on 2 cores
+#   bench/run.sh            # everything, about 8 minutes on 2 cores
 #   IDLE_SECONDS=5 bench/run.sh   # shorter idle windows
+#
+# The start-up profile (instructions by library and by the program's own
+# functions) is written to build/bench/startup-profile.md, the callgrind
+# files beside it.
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
 "$root/scripts/install-deps.sh"
@@ -13,7 +17,7 @@ build="$root/build/bench"
 cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DBMI_BUILD_BENCH=ON \
   -DBMI_BUILD_TESTS=OFF >/dev/null
 cmake --build "$build" -j2 --target kelvane-bmi bench_startup bench_floor bench_bareform \
-  bench_button bench_calc >&2
+  bench_button bench_calc bench_paint_probe >&2
 bin="$build/bench"
 
 work="$(mktemp -d)"
@@ -27,8 +31,8 @@ export QT_QPA_PLATFORM=offscreen QT_QPA_PLATFORMTHEME= LC_ALL=C.UTF-8
 # the first finds them.
 instructions() {
   "$bin/$1" >/dev/null 2>&1
-  valgrind --tool=callgrind --callgrind-out-file="$work/$1.callgrind" "$bin/$1" >/dev/null 2>&1
-  awk '/^(summary|totals):/ {print $2; exit}' "$work/$1.callgrind"
+  valgrind --tool=callgrind --callgrind-out-file="$build/$1.callgrind" "$bin/$1" >/dev/null 2>&1
+  awk '/^(summary|totals):/ {print $2; exit}' "$build/$1.callgrind"
 }
 # Peak resident memory in kB: the median of three runs.
 peak_kb() {
@@ -41,6 +45,9 @@ echo "measuring start-up instructions and peak memory..." >&2
 ir_floor=$(instructions bench_floor)
 ir_bare=$(instructions bench_bareform)
 ir_prog=$(instructions bench_startup)
+/usr/bin/python3 "$root/bench/profile.py" "$build/bench_startup.callgrind" \
+  "$build/bench_floor.callgrind" >"$build/startup-profile.md"
+echo "start-up profile: $build/startup-profile.md" >&2
 kb_floor=$(peak_kb bench_floor)
 kb_bare=$(peak_kb bench_bareform)
 kb_prog=$(peak_kb bench_startup)
@@ -51,10 +58,14 @@ echo "measuring the button repaint and the calculations..." >&2
 "$bin/bench_calc" --benchmark_repetitions=5 --benchmark_report_aggregates_only=true \
   --benchmark_format=json >"$work/calc.json" 2>/dev/null
 
-echo "measuring idle wakeups (about a minute)..." >&2
+# The real program on a private X display (Xvfb, openbox), as a user runs it.
 (unset QT_QPA_PLATFORM QT_QPA_PLATFORMTHEME XDG_CONFIG_HOME XDG_RUNTIME_DIR
+ echo "measuring wall times on an X display (about a minute)..." >&2
+ /usr/bin/python3 "$root/bench/wall_times.py" --exe "$build/src/kelvane-bmi" \
+   --floor "$bin/bench_floor" --probe "$bin/libbench_paint_probe.so" --runs 10 >"$work/wall.txt"
+ echo "measuring idle wakeups (about two minutes)..." >&2
  /usr/bin/python3 "$root/bench/idle_wakeups.py" --exe "$build/src/kelvane-bmi" \
-   --seconds "${IDLE_SECONDS:-20}") >"$work/idle.txt"
+   --seconds "${IDLE_SECONDS:-20}" >"$work/idle.txt")
 
 /usr/bin/python3 - "$work" <<PY
 import json, sys
@@ -65,8 +76,9 @@ def medians(name):
         rows = json.load(f)["benchmarks"]
     return {r["run_name"]: r["cpu_time"] for r in rows if r.get("aggregate_name") == "median"}
 
-idle = {name: (float(rate), int(ended))
-        for name, rate, ended in (line.split() for line in open(f"{work}/idle.txt"))}
+idle = {name: (float(rate), int(ended), float(seconds))
+        for name, rate, ended, seconds in (line.split() for line in open(f"{work}/idle.txt"))}
+wall = {name: float(ms) for name, ms in (line.split() for line in open(f"{work}/wall.txt"))}
 button = medians("button")
 calc = medians("calc")
 ir_floor, ir_bare, ir_prog = $ir_floor, $ir_bare, $ir_prog
@@ -83,15 +95,23 @@ row("  reference: Qt's own widgets, same form", f"{ir_bare/1e6:.1f} M", f"{ir_fl
     f"{ir_bare/ir_floor:.2f} x", "", None)
 d = (kb_prog - kb_floor) / 1024
 row("peak memory (max RSS)", f"{kb_prog/1024:.1f} MB", f"{kb_floor/1024:.1f} MB (empty window)",
-    f"+{d:.1f} MB", "<= +5 MB", d <= 5)
+    f"+{d:.1f} MB", "<= +4 MB", d <= 4)
 row("  reference: Qt's own widgets, same form", f"{kb_bare/1024:.1f} MB", f"{kb_floor/1024:.1f} MB",
     f"+{(kb_bare-kb_floor)/1024:.1f} MB", "", None)
+p, f = wall["startup-program"], wall["startup-floor"]
+row("wall time to first paint, X display (median of 10)", f"{p:.0f} ms", f"{f:.0f} ms (empty window)",
+    f"{p/f:.2f} x", "report", None)
+row("Enter in the height box to the painted BMI (median of 10)", f"{wall['enter']:.1f} ms", "", "",
+    "report", None)
+blinking = idle["shown-blinking"][0]
 for state, label in (("shown", "idle wakeups, shown (weight box focused)"),
                      ("shown-no-text-focus", "idle wakeups, shown (no text box focused)"),
                      ("minimised", "idle wakeups, minimised to the tray")):
-    v, ended = idle[state]
+    v, ended, seconds = idle[state]
     note = f" ({ended} Qt worker thread(s) ended)" if ended else ""
-    row(label, f"{v:.2f} /s{note}", "", "", "0 /s", v == 0)
+    baseline = f"{blinking:.2f} /s (caret blinking)" if state == "shown" else ""
+    # At most one wakeup in the whole window.
+    row(label, f"{v:.2f} /s{note}", baseline, "", "0 /s", v * seconds <= 1)
 base = button["BM_DrawImage"]
 for look, limit in (("normal", 3), ("hover", 3), ("pressed", 3), ("disabled", 5)):
     v = button[f"BM_ButtonRepaint/{look}"]

@@ -12,22 +12,24 @@ packages=(
   clang-tidy cppcheck clang-format
   # fuzzing: clang with libFuzzer and the sanitizer runtimes
   clang libclang-rt-dev
-  # run on an X display and the offscreen platform
-  qt6-qpa-plugins libxkbcommon-x11-0 fonts-dejavu-core
+  # run on an X display and the offscreen platform; DejaVu Sans Condensed
+  # (fonts-dejavu-extra) is the face drawn where Verdana and Tahoma are missing
+  qt6-qpa-plugins libxkbcommon-x11-0 fonts-dejavu-core fonts-dejavu-extra
   # end-to-end tests: X server, window manager, tray host, input, accessibility
   xvfb xauth openbox trayer xdotool wmctrl dbus dbus-x11 at-spi2-core python3-pyatspi python3-gi
   # window geometry and frame extents for the end-to-end tests (xwininfo, xprop)
   x11-utils
   # a second X client that asks for the pointer (pointer-grab scenario)
   python3-xlib
-  # artwork
-  imagemagick
+  # artwork: ImageMagick with its SVG reader (the program icon is an SVG)
+  imagemagick libmagickcore-6.q16-6-extra
   # the Debian package and its checks
   dpkg-dev file desktop-file-utils appstream
   # the Windows registry back end's test: cross compiler, and Wine to run it
   g++-mingw-w64-x86-64 wine64
-  # benchmarks (bench/run.sh): instruction counts and peak memory
-  valgrind time
+  # benchmarks (bench/run.sh): instruction counts, peak memory, and XTest to
+  # press keys without a helper process when timing the real program
+  valgrind time libxtst6
 )
 
 missing=()

@@ -17,6 +17,8 @@ sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), ".."
 from harness import Session, ScenarioFailure, check, wait_for  # noqa: E402
 
 DESCRIBE_TITLE = "What is a BMI?"
+# The 200 % picture needs a screen that holds the doubled main window.
+SCREEN_200 = (1600, 1200)
 AD_TITLE = "Get FREE copies of Kelvane Web Accelerator and Kelvane Wireless Toolkit"
 
 
@@ -27,7 +29,8 @@ class Shooter:
 
     def park_pointer(self):
         # In the screen's corner, where no window is, so nothing shows hover.
-        self.s.move_to(1023, 767)
+        width, height = (int(n) for n in self.s.screen.split("x")[:2])
+        self.s.move_to(width - 1, height - 1)
 
     def grab(self, wid, path):
         # By window id, with openbox's frame. A crop of the root window at the
@@ -90,11 +93,9 @@ class Shooter:
                                   check_rc=False).split())
 
 
-def take(s, out):
-    shot = Shooter(s, out)
-    s.start_app()
-
-    # The main window with both results.
+def fill_in(s):
+    """Works out both results from the keyboard alone: weight, height, Enter;
+    Tab to the age, Enter."""
     s.find(name="Weight", role="text")
     s.type("150")
     s.key("Tab")
@@ -103,12 +104,20 @@ def take(s, out):
     wait_for(lambda: s.is_enabled(calc), "BMI Calculate enabled")
     s.key("Return")
     wait_for(lambda: s.find(description="BMI result").name == "Your BMI: 25.0", "the BMI")
-    s.click(s.find(name="Age", role="text"))
+    s.key("Tab")
     s.type("30")
     thr = s.find(name="Calculate THR", role="push button")
     wait_for(lambda: s.is_enabled(thr), "THR Calculate enabled")
-    s.click(thr)
+    s.key("Return")
     wait_for(lambda: s.find(description="THR result").name == "Your THR: 142", "the THR")
+
+
+def take(s, out):
+    shot = Shooter(s, out)
+    s.start_app()
+
+    # The main window with both results.
+    fill_in(s)
     shot.shoot(s.main_window, "main-window.png")
 
     # About has no title bar: it is the window that appears with it.
@@ -133,14 +142,31 @@ def take(s, out):
     s.wait_exit()
 
 
+def take_200(s, out):
+    """The main window on a screen of twice the density (QT_SCALE_FACTOR=2):
+    text and pictures drawn at twice the size, none of them pixel-doubled."""
+    shot = Shooter(s, out)
+    s.start_app({"QT_SCALE_FACTOR": "2"})
+    fill_in(s)
+    shot.shoot(s.main_window, "main-window-200.png")
+
+
 def main():
     parser = argparse.ArgumentParser()
     parser.add_argument("--exe", required=True)
     parser.add_argument("--out", required=True)
+    # One scale per process: the accessibility bindings stay tied to the first
+    # session's bus.
+    parser.add_argument("--scale", type=int, choices=(1, 2), default=1,
+                        help="1: every window; 2: the main window at 200 %%")
     args = parser.parse_args()
     os.makedirs(args.out, exist_ok=True)
-    with Session(os.path.abspath(args.exe), tray=None) as s:
-        take(s, os.path.abspath(args.out))
+    if args.scale == 1:
+        with Session(os.path.abspath(args.exe), tray=None) as s:
+            take(s, os.path.abspath(args.out))
+    else:
+        with Session(os.path.abspath(args.exe), tray=None, screen="%dx%dx24" % SCREEN_200) as s:
+            take_200(s, os.path.abspath(args.out))
 
 
 if __name__ == "__main__":

@@ -1,3 +1,4 @@
+#include "platform/InputIdle.h"
 #include "ui/main/SettingsErrors.h"
 #include "ui/main/frmMain.h"
 
@@ -13,6 +14,7 @@ int main(int argc, char *argv[]) {
 
     // Before the main window reads the saved units.
     bmi::showSettingsErrorsInMessageBoxes();
+    InputIdle inputIdle;
     frmMain window;
     window.show();
     return QApplication::exec();

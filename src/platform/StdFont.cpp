@@ -1,9 +1,11 @@
 #include "platform/StdFont.h"
 
+#include "platform/FontFaces.h"
+
 namespace bmi::platform {
 
 QFont StdFont::toQFont() const {
-    QFont font(name);
+    QFont font(drawnFace(name));
     font.setPointSizeF(size);
     font.setWeight(static_cast<QFont::Weight>(qBound(1, weight, 1000)));
     font.setItalic(italic);

@@ -59,9 +59,10 @@ def first_free_display(start=90):
 
 
 class Session:
-    def __init__(self, exe, tray="xembed"):
+    def __init__(self, exe, tray="xembed", screen="1024x768x24"):
         self.exe = exe
         self.tray = tray  # "xembed", "sni" or None
+        self.screen = screen  # Xvfb's WIDTHxHEIGHTxDEPTH
         self.procs = []
         self.app = None
         self.tmp = tempfile.mkdtemp(prefix="bmi-e2e-")
@@ -101,7 +102,7 @@ class Session:
         display = None
         for _ in range(5):
             n = first_free_display()
-            xvfb = self._spawn(["Xvfb", f":{n}", "-screen", "0", "1024x768x24", "-noreset",
+            xvfb = self._spawn(["Xvfb", f":{n}", "-screen", "0", self.screen, "-noreset",
                                 "-nolisten", "tcp"], env=base)
             try:
                 wait_for(lambda: os.path.exists(f"/tmp/.X11-unix/X{n}") or xvfb.poll() is not None,

@@ -1,6 +1,7 @@
 #include "ui/dialogs/SecondaryWindow.h"
 
 #include "external/tooltip/TipServerCtl.h"
+#include "platform/Artwork.h"
 #include "platform/Twips.h"
 #include "ui/form/FormBuilder.h"
 
@@ -21,7 +22,7 @@ SecondaryWindow::SecondaryWindow(QWidget *parent, const char *name, QSize client
     m_design =
         bmi::platform::SavedDesign::load(QStringLiteral(":/designs/%1.json").arg(objectName()));
     setFont(bmi::form::windowFont());
-    setWindowIcon(bmi::form::programIcon());
+    setWindowIcon(bmi::platform::programIcon());
     const QSize client(bmi::platform::twipsToPixels(clientTwips.width()),
                        bmi::platform::twipsToPixels(clientTwips.height()));
     if (border == Border::DialogFrameNoTitle) {

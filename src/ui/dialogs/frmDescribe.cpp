@@ -15,8 +15,7 @@ using bmi::platform::systemColor;
 
 namespace {
 
-const QString kSource = QStringLiteral(
-    "The following description is from Healthy Living Monthly, www.healthyliving.example");
+const QString kSource = QStringLiteral("Source: Healthy Living Monthly, www.healthyliving.example");
 
 const QString kQuotation = QStringLiteral(
     "\"When it comes to health risks, how much body fat you carry matters more than what you "

@@ -1,6 +1,7 @@
 #include "ui/form/FormBuilder.h"
 
 #include "controls/linklabel/KLinkLabel.h"
+#include "platform/FontFaces.h"
 #include "platform/PropertyBag.h"
 
 #include <QEvent>
@@ -19,11 +20,7 @@ using bmi::platform::OleColor;
 using bmi::platform::translateOleColor;
 
 QFont designFont(const QString &face, double points, bool bold, bool italic) {
-    QFont f(face);
-    f.setPointSizeF(points);
-    f.setBold(bold);
-    f.setItalic(italic);
-    return f;
+    return bmi::platform::faceFont(face, points, bold, italic);
 }
 
 QFont windowFont(bool bold) {
@@ -60,14 +57,6 @@ QPushButton *button(QWidget *parent, const char *name, QRect twips, const QStrin
     // presses it; outside a dialog Qt only does that for auto-default ones.
     b->setAutoDefault(true);
     return b;
-}
-
-QPixmap loadPicture(const QString &resource) {
-    return QPixmap(resource);
-}
-
-QIcon programIcon() {
-    return QIcon(QStringLiteral(":/icons/bmi.png"));
 }
 
 KLinkLabel *linkLabel(QWidget *parent, const char *name, QRect twips,

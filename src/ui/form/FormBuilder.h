@@ -1,12 +1,11 @@
 #pragma once
 
+#include "platform/Artwork.h"
 #include "platform/OleColor.h"
 #include "platform/Twips.h"
 
 #include <QFont>
-#include <QIcon>
 #include <QLabel>
-#include <QPixmap>
 #include <QRect>
 #include <QString>
 #include <QWidget>
@@ -28,7 +27,8 @@ class SavedDesign;
 // says; what a control does when used is its window's business.
 namespace bmi::form {
 
-// A font by face, size in points and style.
+// A font by face, size in points and style; a face that is not installed is
+// drawn in the fallback chosen for it.
 QFont designFont(const QString &face, double points, bool bold = false, bool italic = false);
 
 // The font every window of the program is designed in, Verdana 8.25 pt, and
@@ -64,19 +64,14 @@ QLabel *label(QWidget *parent, const char *name, QRect twips, const QString &tex
 QPushButton *button(QWidget *parent, const char *name, QRect twips, const QString &caption,
                     const QString &toolTip, const QFont &font = windowFont());
 
-// Every picture of the windows is read through here, by resource path.
-QPixmap loadPicture(const QString &resource);
-
-// The program's icon, of every window's title bar and the About window.
-QIcon programIcon();
-
 // An image control (a QLabel or a class derived from it) showing `picture`
 // from its top-left corner, unscaled, with a name for screen readers.
 template <typename W = QLabel>
 W *image(QWidget *parent, const char *name, QRect twips, const QString &picture,
          const QString &accessibleName) {
     auto *w = place<W>(parent, name, twips);
-    w->setPixmap(loadPicture(picture));
+    // At the screen's density; layout keeps the picture's own size.
+    w->setPixmap(bmi::platform::loadArtwork(picture));
     w->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     w->setAccessibleName(accessibleName);
     return w;

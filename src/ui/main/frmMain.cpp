@@ -6,6 +6,7 @@
 #include "controls/button/KDWButton.h"
 #include "controls/linklabel/KLinkLabel.h"
 #include "external/tooltip/TipServerCtl.h"
+#include "platform/Artwork.h"
 #include "platform/OleColor.h"
 #include "platform/PropertyBag.h"
 #include "platform/Seams.h"
@@ -128,7 +129,7 @@ frmMain::frmMain(QWidget *parent) : QWidget(parent) {
     setFont(windowFont());
     setFixedSize(bmi::platform::twipsToPixels(kClientWidthTwips),
                  bmi::platform::twipsToPixels(kClientHeightTwips));
-    setWindowIcon(programIcon());
+    setWindowIcon(bmi::platform::programIcon());
 
     // The window's saved design, read (and its picture decoded) once for
     // every control that keeps its values there.
