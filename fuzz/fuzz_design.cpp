@@ -60,6 +60,10 @@ void loadControls(QWidget &window, const PropertyBag &bag) {
     link->ReadProperties(bag, KLinkLabel::ambientOf(&window, QStringLiteral("KLinkLabel1")));
     link->WriteProperties(written, KLinkLabel::ambientOf(&window, QStringLiteral("KLinkLabel1")));
 
+    // A hidden control draws when its surface is read: paint both as loaded.
+    (void)button->surface();
+    (void)link->surface();
+
     TipServerCtl *tips = TipServerCtl::fromDesign(&window, bag);
     if (!tips->font())
         std::abort(); // the server always has a font, saved or its default

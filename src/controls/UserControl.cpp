@@ -39,13 +39,30 @@ QImage &UserControl::surfaceToPaint(qreal ratio) {
 
 void UserControl::surfacePainted() {
     ++m_paintCount;
+    m_paintPending = false;
     update();
 }
 
+void UserControl::requestPaint() {
+    if (isVisible())
+        paintSurface();
+    else
+        m_paintPending = true;
+}
+
+const QImage &UserControl::surface() const {
+    // Reading the surface is drawing's business too: a paint put off while
+    // the control was hidden happens now.
+    if (m_paintPending)
+        const_cast<UserControl *>(this)->paintSurface();
+    return m_surface;
+}
+
 void UserControl::paintEvent(QPaintEvent *) {
-    // The window has moved to a screen of another density since the last
-    // paint.
-    if (!m_surface.isNull() && m_surface.devicePixelRatio() != devicePixelRatioF())
+    // A paint put off while the control was hidden, or the window has moved
+    // to a screen of another density since the last paint.
+    if (m_paintPending ||
+        (!m_surface.isNull() && m_surface.devicePixelRatio() != devicePixelRatioF()))
         paintSurface();
     QPainter painter(this);
     painter.drawImage(QPointF(0, 0), m_surface);

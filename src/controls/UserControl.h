@@ -18,9 +18,9 @@ public:
     virtual bool Enabled() const = 0;
     virtual platform::FontRef Font() const = 0;
 
-    // The device context as the last paint left it, at that paint's device
-    // pixel ratio.
-    const QImage &surface() const { return m_surface; }
+    // The device context with the control drawn as it stands, at the device
+    // pixel ratio of its last paint.
+    const QImage &surface() const;
     // How many times the control has painted its surface.
     int paintCount() const { return m_paintCount; }
 
@@ -34,6 +34,12 @@ protected:
     // Draws the whole control onto surfaceToPaint() and ends with
     // surfacePainted().
     virtual void paintSurface() = 0;
+    // What the control's model asks for when its look changes: drawn at once
+    // while the control is visible. A control not on the screen (one whose
+    // saved design is being read, before its window is first shown) draws
+    // once when it is next painted or its surface is read, not at every
+    // property.
+    void requestPaint();
     // Ends the hover as a move outside the control would.
     virtual void pointerGone() = 0;
     // Write the properties, as a QWidget::setEnabled or QWidget::setFont
@@ -62,6 +68,7 @@ protected:
 private:
     QImage m_surface;
     int m_paintCount = 0;
+    bool m_paintPending = false;
     bool m_applying = false;
 };
 

@@ -97,7 +97,7 @@ private:
     void ReleaseCapture() override;
     bool DoEvents() override;
     void SetCapture() override;
-    void Repaint() override { paintSurface(); }
+    void Repaint() override { requestPaint(); }
     void RaiseEvent(bmi::controls::ButtonEvent event) override;
     QSizeF surfaceSizeTwips() const override;
     QSize textExtent(const bmi::platform::FontRef &font, const QString &text) const override;

@@ -109,7 +109,7 @@ void KLinkLabel::paintSurface() {
 void KLinkLabel::resizeEvent(QResizeEvent *event) {
     QWidget::resizeEvent(event);
     m_model.Resize(toTwips(width()), toTwips(height()));
-    paintSurface();
+    requestPaint();
 }
 
 void KLinkLabel::mouseMoveEvent(QMouseEvent *event) {

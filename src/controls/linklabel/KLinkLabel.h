@@ -77,7 +77,7 @@ protected:
 
 private:
     // LinkLabelModel::Host
-    void Repaint() override { paintSurface(); }
+    void Repaint() override { requestPaint(); }
     void PropertyChanged(const QString &name) override;
     void setSurfaceEnabled(bool enabled) override { applyEnabled(enabled); }
     void setSurfaceFont(const bmi::platform::FontRef &font) override { applyFont(font); }

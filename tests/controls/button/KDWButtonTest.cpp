@@ -165,6 +165,8 @@ TEST_F(KDWButtonTest, EachSetterStoresRepaintsAndSignalsAndOnlyFourLayOut) {
         {"ButtonBorderStyle", [](KDWButton &b) { b.setButtonBorderStyle(7); }, false},
         {"PictureMaskColor", [](KDWButton &b) { b.setPictureMaskColor(0); }, false},
     };
+    // On the screen, where a change of look is drawn at once.
+    showHost();
     for (const Row &r : rows) {
         // The font object grows in place; only a new layout measures it.
         button->Font()->size = 9;
@@ -250,6 +252,30 @@ TEST_F(KDWButtonTest, QtsFontAndTheFontPropertyAreOne) {
     EXPECT_EQ(button->font().family(), QStringLiteral("DejaVu Sans Mono"));
     EXPECT_DOUBLE_EQ(button->font().pointSizeF(), 7);
     EXPECT_EQ(changed.count(), 2) << "once for the property, not again for Qt's font";
+}
+
+TEST_F(KDWButtonTest, AHiddenButtonDrawsItsLoadedDesignOnceWhenItIsNeeded) {
+    // Reading a saved design writes one property after another; a button
+    // that is not on the screen yet draws the result once, not every step.
+    PropertyBag design;
+    button->WriteProperties(design);
+    design.writeProperty(QStringLiteral("Caption"), QStringLiteral("Donate"), QString());
+    design.writeProperty(QStringLiteral("TextColor"), std::int32_t{0xFF}, std::int32_t{0});
+    const int paints = button->paintCount();
+    button->ReadProperties(design);
+    EXPECT_EQ(button->paintCount(), paints) << "nothing drawn while hidden";
+
+    const QImage drawn = surface();
+    EXPECT_EQ(button->paintCount(), paints + 1) << "drawn once when its surface is needed";
+    (void)surface();
+    EXPECT_EQ(button->paintCount(), paints + 1) << "and not again while nothing changed";
+
+    // What was drawn is the loaded design: the caption in its colour.
+    bool red = false;
+    for (int y = 0; y < drawn.height() && !red; ++y)
+        for (int x = 0; x < drawn.width() && !red; ++x)
+            red = drawn.pixel(x, y) == qRgb(255, 0, 0);
+    EXPECT_TRUE(red) << "the caption in the loaded text colour";
 }
 
 TEST_F(KDWButtonTest, ReadingAPropertyNeitherRepaintsNorSignals) {
