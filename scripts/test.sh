@@ -6,7 +6,9 @@
 #      UndefinedBehaviorSanitizer and LeakSanitizer (scripts/sanitize.sh);
 #   3. every fuzz target for a bounded time (scripts/fuzz.sh; BMI_FUZZ_SECONDS,
 #      default 60 per target);
-#   4. static analysis, clang-tidy and cppcheck (scripts/analyze.sh).
+#   4. static analysis, clang-tidy and cppcheck (scripts/analyze.sh);
+#   5. the Debian package: built twice, lintian, identical bytes, installed,
+#      started and removed in a clean Debian 12 root (scripts/package.sh).
 # Every step runs even when an earlier one failed; the exit status is non-zero
 # when any failed.
 set -uo pipefail
@@ -42,6 +44,7 @@ step "build and all tests" build_and_test
 step "sanitizers" "$root/scripts/sanitize.sh"
 step "fuzzing" "$root/scripts/fuzz.sh" "${BMI_FUZZ_SECONDS:-60}"
 step "static analysis" "$root/scripts/analyze.sh" "$build"
+step "Debian package" "$root/scripts/package.sh"
 
 [ ${#failed[@]} -eq 0 ] || echo "failed steps: ${failed[*]}"
 echo "steps: $passed passed, ${#failed[@]} failed"
