@@ -16,7 +16,10 @@
 #   scripts/package-root-test.sh path/to/kelvane-bmi_VERSION_ARCH.deb
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
-[ $# -eq 1 ] && [ -f "$1" ] || { echo "usage: $0 path/to/kelvane-bmi_*.deb" >&2; exit 2; }
+if [ $# -ne 1 ] || [ ! -f "$1" ]; then
+  echo "usage: $0 path/to/kelvane-bmi_*.deb" >&2
+  exit 2
+fi
 deb="$(realpath "$1")"
 [ "$(id -u)" -eq 0 ] || { echo "$0 needs root (debootstrap, chroot)" >&2; exit 1; }
 
@@ -30,8 +33,9 @@ xvfb_pid=""
 app_pid=""
 
 cleanup() {
-  [ -n "$app_pid" ] && kill "$app_pid" 2> /dev/null || true
-  [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2> /dev/null || true
+  for pid in $app_pid $xvfb_pid; do
+    kill "$pid" 2> /dev/null || true
+  done
   if mountpoint -q "$target/proc" 2> /dev/null; then
     umount "$target/proc" || umount -l "$target/proc" || true
   fi
@@ -179,7 +183,8 @@ until DISPLAY=":$display" xdotool getdisplaygeometry > /dev/null 2>&1; do
   sleep 0.2
 done
 start_program xvfb QT_QPA_PLATFORM=xcb DISPLAY=":$display"
-title="$(sed 's/[.]/\\./g' <<< "Kelvane Inc. BMI/THR Calculator v${version%-*}")"
+title="Kelvane Inc. BMI/THR Calculator v${version%-*}"
+title="${title//./\\.}"
 DISPLAY=":$display" timeout 60 xdotool search --sync --onlyvisible --name "^${title}\$" > /dev/null ||
   fail "no main window on the X display"
 stop_program
@@ -194,12 +199,14 @@ in_root apt-get purge -y -q kelvane-bmi > "$work/purge.log" 2>&1 || { cat "$work
 in_root apt-get autoremove --purge -y -q > "$work/autoremove.log" 2>&1 ||
   { cat "$work/autoremove.log" >&2; exit 1; }
 echo "removed in $((SECONDS - started)) s"
-if in_root dpkg-query -W -f='${Status}' kelvane-bmi 2> /dev/null | grep -q .; then
-  fail "dpkg still knows kelvane-bmi: $(in_root dpkg-query -W -f='${Status}' kelvane-bmi)"
+if in_root dpkg-query -W -f="\${Status}" kelvane-bmi 2> /dev/null | grep -q .; then
+  fail "dpkg still knows kelvane-bmi: $(in_root dpkg-query -W -f="\${Status}" kelvane-bmi)"
 fi
 while read -r path; do
   [ -d "$target$path" ] && continue
-  [ ! -e "$target$path" ] && [ ! -L "$target$path" ] || fail "$path is left after the purge"
+  if [ -e "$target$path" ] || [ -L "$target$path" ]; then
+    fail "$path is left after the purge"
+  fi
 done < "$work/package-files.txt"
 rm -f "$target/tmp/$(basename "$deb")"
 snapshot > "$work/after.txt"

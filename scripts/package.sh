@@ -82,7 +82,9 @@ if [ "$second_build" -eq 1 ]; then
   for f in "$deb" "$dbgsym"; do
     if ! cmp "$out/a/$f" "$out/b/$f"; then
       echo "$f differs between the two builds" >&2
-      command -v diffoscope > /dev/null && diffoscope "$out/a/$f" "$out/b/$f" >&2 || true
+      if command -v diffoscope > /dev/null; then
+        diffoscope "$out/a/$f" "$out/b/$f" >&2 || true
+      fi
       exit 1
     fi
   done
