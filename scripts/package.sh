@@ -48,7 +48,7 @@ build() {
   local folder=$1 log=$2
   shift 2
   local started=$SECONDS
-  (cd "$folder" && "$@" dpkg-buildpackage -us -uc -b) > "$log" 2>&1 || {
+  (cd "$folder" && "$@" dpkg-buildpackage -us -uc -b -Jauto) > "$log" 2>&1 || {
     tail -n 40 "$log" >&2
     echo "dpkg-buildpackage failed; the whole log is $log" >&2
     return 1
