@@ -23,8 +23,13 @@ packages=(
   python3-xlib
   # artwork: ImageMagick with its SVG reader (the program icon is an SVG)
   imagemagick libmagickcore-6.q16-6-extra
-  # the Debian package and its checks
-  dpkg-dev file desktop-file-utils appstream
+  # the manual page
+  scdoc man-db
+  # the Debian package and its checks: build, lintian, a second build on
+  # another day, a clean Debian 12 root
+  dpkg-dev debhelper file desktop-file-utils appstream lintian faketime debootstrap
+  # running natively on Wayland, and the Wayland end-to-end test
+  qt6-wayland weston
   # the Windows registry back end's test: cross compiler, and Wine to run it
   g++-mingw-w64-x86-64 wine64
   # benchmarks (bench/run.sh): instruction counts, peak memory, and XTest to

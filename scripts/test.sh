@@ -8,7 +8,9 @@
 #      default 60 per target);
 #   4. static analysis, clang-tidy and cppcheck (scripts/analyze.sh);
 #   5. the format check, clang-format over our C++ sources
-#      (scripts/check-format.sh).
+#      (scripts/check-format.sh);
+#   6. the Debian package: built twice, lintian, identical bytes, installed,
+#      started and removed in a clean Debian 12 root (scripts/package.sh).
 # Every step runs even when an earlier one failed; the exit status is non-zero
 # when any failed.
 set -uo pipefail
@@ -45,6 +47,7 @@ step "sanitizers" "$root/scripts/sanitize.sh"
 step "fuzzing" "$root/scripts/fuzz.sh" "${BMI_FUZZ_SECONDS:-60}"
 step "static analysis" "$root/scripts/analyze.sh" "$build"
 step "format check" "$root/scripts/check-format.sh"
+step "Debian package" "$root/scripts/package.sh"
 
 [ ${#failed[@]} -eq 0 ] || echo "failed steps: ${failed[*]}"
 echo "steps: $passed passed, ${#failed[@]} failed"

@@ -1,3 +1,4 @@
+#include "app/CommandLine.h"
 #include "platform/InputIdle.h"
 #include "ui/main/SettingsErrors.h"
 #include "ui/main/frmMain.h"
@@ -5,9 +6,16 @@
 #include <QApplication>
 
 int main(int argc, char *argv[]) {
-    QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("kelvane-bmi"));
     QApplication::setOrganizationName(QStringLiteral("Kelvane"));
+    // Read before QApplication exists: --version and --help must work where
+    // there is no display to connect to.
+    const bmi::app::CommandLine commandLine =
+        bmi::app::readCommandLine(bmi::app::argumentsOf(argc, argv));
+    if (!commandLine.startProgram)
+        return bmi::app::finish(commandLine);
+
+    QApplication app(argc, argv);
     // The installed desktop entry's name without ".desktop" (BMI_APP_ID comes
     // from packaging/CMakeLists.txt), so desktops match the windows to it.
     QGuiApplication::setDesktopFileName(QStringLiteral(BMI_APP_ID));

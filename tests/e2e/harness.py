@@ -331,7 +331,8 @@ def run(scenarios, argv=None):
 
     if args.one:
         fn = by_name[args.one]
-        with Session(exe, tray=getattr(fn, "tray", "xembed")) as s:
+        # A scenario may name a session of another kind (e.g. a Wayland one).
+        with getattr(fn, "session", Session)(exe, tray=getattr(fn, "tray", "xembed")) as s:
             fn(s)
         return
 

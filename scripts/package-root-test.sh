@@ -1,0 +1,217 @@
+#!/usr/bin/env bash
+# Installs a built package into a clean Debian 12 root, as a user of a fresh
+# system would, and takes it out again:
+#   - the root: `debootstrap --variant=minbase bookworm` from the Debian mirror
+#     that apt on this machine uses (read from its sources at run time), with
+#     the same bookworm, -updates and -security suites; kept as a tarball in
+#     build/package/ and unpacked afresh for every run;
+#   - `apt-get install --no-install-recommends ./kelvane-bmi_*.deb`;
+#   - `kelvane-bmi --version`, `--help` and an unknown option with no display;
+#   - the program started on the offscreen platform and on an Xvfb display
+#     of this machine: its window must come up and save the unit setting;
+#   - `apt-get purge` and `apt-get autoremove --purge`: nothing of the
+#     package may be left, and nothing else that was not there before.
+# Needs root (debootstrap, chroot).
+#
+#   scripts/package-root-test.sh path/to/kelvane-bmi_VERSION_ARCH.deb
+set -euo pipefail
+root="$(cd "$(dirname "$0")/.." && pwd)"
+if [ $# -ne 1 ] || [ ! -f "$1" ]; then
+  echo "usage: $0 path/to/kelvane-bmi_*.deb" >&2
+  exit 2
+fi
+deb="$(realpath "$1")"
+[ "$(id -u)" -eq 0 ] || { echo "$0 needs root (debootstrap, chroot)" >&2; exit 1; }
+
+suite=bookworm
+out="$root/build/package"
+cache="$out/debian-12-minbase.tar"
+mkdir -p "$out"
+work="$(mktemp -d "$out/root.XXXXXX")"
+target="$work/root"
+xvfb_pid=""
+app_pid=""
+
+cleanup() {
+  for pid in $app_pid $xvfb_pid; do
+    kill "$pid" 2> /dev/null || true
+  done
+  if mountpoint -q "$target/proc" 2> /dev/null; then
+    umount "$target/proc" || umount -l "$target/proc" || true
+  fi
+  rm -rf "$work"
+}
+trap cleanup EXIT
+
+# The Debian entries of this machine's apt sources, one "URI SUITE" per line,
+# for the suite and its -updates and -security companions (main only).
+debian_sources() {
+  /usr/bin/python3 - "$suite" <<'EOF'
+import glob, re, sys
+suite = sys.argv[1]
+wanted = {suite, suite + "-updates", suite + "-security"}
+entries = []
+files = ["/etc/apt/sources.list"] + sorted(glob.glob("/etc/apt/sources.list.d/*.list"))
+for path in files:
+    try:
+        lines = open(path).read().splitlines()
+    except OSError:
+        continue
+    for line in lines:
+        line = re.sub(r"\[[^]]*\]", "", line.split("#", 1)[0]).split()
+        if len(line) >= 4 and line[0] == "deb":
+            entries += [(line[1], s) for s in [line[2]] if "main" in line[3:]]
+for path in sorted(glob.glob("/etc/apt/sources.list.d/*.sources")):
+    for stanza in re.split(r"\n\s*\n", open(path).read()):
+        fields = {}
+        for line in stanza.splitlines():
+            if line.startswith("#") or ":" not in line:
+                continue
+            key, value = line.split(":", 1)
+            fields[key.strip().lower()] = value.split()
+        if "deb" in fields.get("types", []) and fields.get("enabled", ["yes"]) != ["no"] \
+                and "main" in fields.get("components", []):
+            entries += [(u, s) for u in fields.get("uris", []) for s in fields.get("suites", [])]
+for uri, s in dict.fromkeys(entries):
+    if s in wanted:
+        print(uri.rstrip("/"), s)
+EOF
+}
+
+in_root() {
+  chroot "$target" /usr/bin/env -i PATH=/usr/sbin:/usr/bin:/sbin:/bin HOME=/root LC_ALL=C.UTF-8 \
+    DEBIAN_FRONTEND=noninteractive "$@"
+}
+
+# Every file of the root but the ones apt, dpkg and the test itself change
+# anyway, for comparing before and after.
+snapshot() {
+  (cd "$target" && find . -xdev \( -path ./proc -o -path ./sys -o -path ./dev -o -path ./tmp \
+    -o -path ./run -o -path ./var/cache -o -path ./var/log -o -path ./var/lib/apt \
+    -o -path ./var/lib/dpkg \) -prune -o -print | LC_ALL=C sort)
+}
+
+sources="$(debian_sources)"
+mirror="$(awk -v s="$suite" '$2 == s { print $1; exit }' <<< "$sources")"
+[ -n "$mirror" ] || { echo "apt on this machine has no Debian $suite source to copy" >&2; exit 1; }
+
+started=$SECONDS
+mkdir -p "$target"
+if [ -f "$cache" ]; then
+  tar -C "$target" -xf "$cache"
+  echo "clean root: unpacked the cached $(basename "$cache") in $((SECONDS - started)) s"
+else
+  debootstrap --variant=minbase "$suite" "$target" "$mirror" > "$work/debootstrap.log" 2>&1 || {
+    tail -n 30 "$work/debootstrap.log" >&2
+    exit 1
+  }
+  awk '{ print "deb " $1 " " $2 " main" }' <<< "$sources" > "$target/etc/apt/sources.list"
+  rm -rf "$target"/var/cache/apt/archives/*.deb
+  tar -C "$target" -cf "$cache.part" . && mv "$cache.part" "$cache"
+  echo "clean root: debootstrap --variant=minbase $suite in $((SECONDS - started)) s"
+fi
+cp /etc/resolv.conf "$target/etc/resolv.conf"
+mount -t proc proc "$target/proc" 2> /dev/null || echo "(no /proc in the root: mounting is not allowed here)"
+
+started=$SECONDS
+in_root apt-get update -qq
+snapshot > "$work/before.txt"
+cp "$deb" "$target/tmp/"
+in_root apt-get install -y -q --no-install-recommends "/tmp/$(basename "$deb")" > "$work/install.log" 2>&1 || {
+  cat "$work/install.log" >&2
+  exit 1
+}
+echo "installed: $(grep -o '[0-9]* newly installed' "$work/install.log") in $((SECONDS - started)) s"
+in_root dpkg -L kelvane-bmi > "$work/package-files.txt"
+
+fail() {
+  echo "FAILED: $*" >&2
+  exit 1
+}
+
+# The command line, with no display anywhere.
+version="$(dpkg-deb -f "$deb" Version)"
+got="$(in_root kelvane-bmi --version)" || fail "kelvane-bmi --version ended with status $?"
+[ "$got" = "kelvane-bmi ${version%-*}" ] || fail "kelvane-bmi --version printed '$got'"
+in_root kelvane-bmi --help | grep -q -- '--version' || fail "kelvane-bmi --help lists no --version"
+status=0
+in_root kelvane-bmi --no-such-option 2> "$work/unknown.err" || status=$?
+[ "$status" -eq 2 ] || fail "an unknown option ended with status $status, not 2"
+echo "command line: --version, --help, unknown option: as they should be"
+
+# Starts the installed program with the given environment and waits until its
+# main window has done its start-up, which saves the unit setting.
+start_program() {
+  local name=$1
+  shift
+  local home="/tmp/home-$name" hive
+  hive="$target$home/config/kelvane-bmi/HKEY_LOCAL_MACHINE.reg"
+  mkdir -p "$target$home"
+  chroot "$target" /usr/bin/env -i PATH=/usr/bin:/bin HOME="$home" XDG_CONFIG_HOME="$home/config" \
+    XDG_RUNTIME_DIR="$home" LC_ALL=C.UTF-8 "$@" kelvane-bmi > "$work/$name.log" 2>&1 &
+  app_pid=$!
+  local deadline=$((SECONDS + 60))
+  until grep -qs '"Units"="Inch"' "$hive"; do
+    kill -0 "$app_pid" 2> /dev/null || { cat "$work/$name.log" >&2; fail "the program ended on $name"; }
+    [ $SECONDS -lt $deadline ] || fail "no unit setting saved on $name within 60 s"
+    sleep 0.2
+  done
+}
+
+stop_program() {
+  kill -0 "$app_pid" 2> /dev/null || fail "the program ended by itself"
+  kill "$app_pid"
+  wait "$app_pid" 2> /dev/null || true
+  app_pid=""
+}
+
+start_program offscreen QT_QPA_PLATFORM=offscreen
+stop_program
+echo "offscreen: the program started and saved its setting"
+
+# The root's program on this machine's Xvfb, through its abstract socket.
+display=90
+while [ -e "/tmp/.X$display-lock" ] || [ -e "/tmp/.X11-unix/X$display" ]; do
+  display=$((display + 1))
+done
+Xvfb ":$display" -screen 0 1024x768x24 -nolisten tcp -noreset > "$work/xvfb.log" 2>&1 &
+xvfb_pid=$!
+deadline=$((SECONDS + 30))
+until DISPLAY=":$display" xdotool getdisplaygeometry > /dev/null 2>&1; do
+  kill -0 "$xvfb_pid" 2> /dev/null || fail "Xvfb did not start: $(cat "$work/xvfb.log")"
+  [ $SECONDS -lt $deadline ] || fail "Xvfb did not answer within 30 s"
+  sleep 0.2
+done
+start_program xvfb QT_QPA_PLATFORM=xcb DISPLAY=":$display"
+title="Kelvane Inc. BMI/THR Calculator v${version%-*}"
+title="${title//./\\.}"
+DISPLAY=":$display" timeout 60 xdotool search --sync --onlyvisible --name "^${title}\$" > /dev/null ||
+  fail "no main window on the X display"
+stop_program
+kill "$xvfb_pid"
+wait "$xvfb_pid" 2> /dev/null || true
+xvfb_pid=""
+echo "Xvfb: the main window came up"
+
+rm -rf "$target"/tmp/home-*
+started=$SECONDS
+in_root apt-get purge -y -q kelvane-bmi > "$work/purge.log" 2>&1 || { cat "$work/purge.log" >&2; exit 1; }
+in_root apt-get autoremove --purge -y -q > "$work/autoremove.log" 2>&1 ||
+  { cat "$work/autoremove.log" >&2; exit 1; }
+echo "removed in $((SECONDS - started)) s"
+if in_root dpkg-query -W -f="\${Status}" kelvane-bmi 2> /dev/null | grep -q .; then
+  fail "dpkg still knows kelvane-bmi: $(in_root dpkg-query -W -f="\${Status}" kelvane-bmi)"
+fi
+while read -r path; do
+  [ -d "$target$path" ] && continue
+  if [ -e "$target$path" ] || [ -L "$target$path" ]; then
+    fail "$path is left after the purge"
+  fi
+done < "$work/package-files.txt"
+rm -f "$target/tmp/$(basename "$deb")"
+snapshot > "$work/after.txt"
+if ! diff "$work/before.txt" "$work/after.txt" > "$work/left.diff"; then
+  cat "$work/left.diff" >&2
+  fail "the root differs from before the installation"
+fi
+echo "clean root: installed, started and removed without a trace"

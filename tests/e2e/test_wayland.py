@@ -1,0 +1,276 @@
+"""The program on Wayland, with no X server to fall back on: Weston, the
+program on Qt's wayland platform and no DISPLAY in its environment.
+
+Weston's headless back end has no input devices, so there the program is
+driven through the accessibility interface alone. What needs a real click
+(an option button, whose accessible "Toggle" checks it without clicking it,
+and the minimise button that Qt draws in the title bar, Weston leaving
+decorations to programs) runs on Weston's X11 back end on a private Xvfb
+display, with xdotool; the program still talks Wayland only.
+"""
+
+import os
+import subprocess
+import sys
+import time
+
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+from harness import (MAIN_TITLE, ScenarioFailure, Session, check, equal,  # noqa: E402
+                     first_free_display, run, wait_for)
+
+SOCKET = "wayland-0"  # each session has its own XDG_RUNTIME_DIR
+
+# Where Qt 6's own title bar ("bradient") puts the minimise button: 18 pixels
+# wide, 5 apart, 8 from the right edge, centred in the 30 pixels of the bar,
+# right of it the maximise and the close button.
+DECORATION_SIDE = 3
+DECORATION_TOP = 30
+MINIMISE_FROM_RIGHT = 8 + 2 * (18 + 5) + 18 // 2
+
+
+class WaylandSession(Session):
+    """A Weston compositor (headless, or the X11 back end on its own Xvfb
+    display when a scenario needs input), a private session bus with the
+    accessibility bus, optionally a StatusNotifierWatcher, and the program on
+    Qt's wayland platform with no DISPLAY in its environment."""
+
+    backend = "headless"
+
+    def _start(self):
+        config = os.path.join(self.tmp, "config")
+        runtime = os.path.join(self.tmp, "runtime")
+        bindir = os.path.join(self.tmp, "bin")
+        for d in (config, runtime, bindir):
+            os.makedirs(d, mode=0o700)
+        opener = os.path.join(bindir, "xdg-open")
+        with open(opener, "w") as f:
+            f.write('#!/bin/sh\nprintf "%s\\n" "$1" >> "$BMI_E2E_URL_LOG"\n')
+        os.chmod(opener, 0o755)
+
+        base = {k: v for k, v in os.environ.items()
+                if not k.startswith(("DBUS_", "XDG_", "QT_", "DISPLAY", "WAYLAND", "AT_SPI"))}
+        self.env = dict(base)
+        self.env.update({
+            "XDG_CONFIG_HOME": config,
+            "XDG_RUNTIME_DIR": runtime,
+            "PATH": bindir + os.pathsep + base.get("PATH", "/usr/bin:/bin"),
+            "BMI_E2E_URL_LOG": self.url_log,
+            "QT_LINUX_ACCESSIBILITY_ALWAYS_ON": "1",
+            "QT_ACCESSIBILITY": "1",
+            "NO_AT_BRIDGE": "0",
+            "LC_ALL": "C.UTF-8",
+        })
+
+        # The desktop's panel would take the top of the screen; without it,
+        # Weston puts a window larger than the screen at the top left corner.
+        weston_ini = os.path.join(self.tmp, "weston.ini")
+        with open(weston_ini, "w") as f:
+            f.write("[core]\nidle-time=0\n\n[shell]\npanel-position=none\n")
+        weston = ["weston", f"--socket={SOCKET}", f"--config={weston_ini}", "--use-pixman",
+                  f"--log={os.path.join(self.tmp, 'weston.log')}"]
+        if self.backend == "x11":
+            self.x_display = self._start_xvfb(base)
+            self.output_size = (320, 320)
+            weston += ["--backend=x11-backend.so", "--output-count=1",
+                       f"--width={self.output_size[0]}", f"--height={self.output_size[1]}"]
+            weston_env = dict(self.env, DISPLAY=f":{self.x_display}")
+        else:
+            weston += ["--backend=headless-backend.so", "--width=1024", "--height=768"]
+            weston_env = self.env
+        compositor = self._spawn(weston, env=weston_env)
+        socket = os.path.join(runtime, SOCKET)
+        wait_for(lambda: os.path.exists(socket) or compositor.poll() is not None, "Weston")
+        check(compositor.poll() is None, "Weston ended at start-up:\n" + self.weston_log())
+        self.env["WAYLAND_DISPLAY"] = SOCKET
+
+        bus = self._spawn(["dbus-daemon", "--session", "--nofork", "--print-address=1"],
+                          stdout=subprocess.PIPE)
+        address = bus.stdout.readline().decode().strip()
+        check(address, "no D-Bus session address")
+        self.env["DBUS_SESSION_BUS_ADDRESS"] = address
+        os.environ.update({k: self.env[k] for k in ("DBUS_SESSION_BUS_ADDRESS", "XDG_RUNTIME_DIR")})
+        self._spawn(["/usr/libexec/at-spi-bus-launcher", "--launch-immediately"])
+        if self.tray == "sni":
+            self.sni_log = os.path.join(self.tmp, "sni.log")
+            self.env["BMI_E2E_SNI_LOG"] = self.sni_log
+            watcher = os.path.join(os.path.dirname(os.path.abspath(__file__)), "sni_watcher.py")
+            self._spawn(["/usr/bin/python3", watcher])
+            wait_for(lambda: "true" in subprocess.run(
+                ["dbus-send", "--session", "--print-reply", "--dest=org.freedesktop.DBus",
+                 "/org/freedesktop/DBus", "org.freedesktop.DBus.NameHasOwner",
+                 "string:org.kde.StatusNotifierWatcher"],
+                env=self.env, capture_output=True, text=True).stdout, "the StatusNotifierWatcher")
+
+    def _start_xvfb(self, base):
+        for _ in range(5):
+            n = first_free_display()
+            xvfb = self._spawn(["Xvfb", f":{n}", "-screen", "0", "640x480x24", "-noreset",
+                                "-nolisten", "tcp"], env=base)
+            wait_for(lambda: os.path.exists(f"/tmp/.X11-unix/X{n}") or xvfb.poll() is not None,
+                     "Xvfb", timeout=10)
+            if xvfb.poll() is None:
+                return n
+        raise AssertionError("no X display could be started")
+
+    def xdotool(self, *args, check_rc=True):
+        env = dict(self.env, DISPLAY=f":{self.x_display}")
+        r = subprocess.run(["xdotool", *args], env=env, capture_output=True, text=True)
+        check(not check_rc or r.returncode == 0, f"xdotool {' '.join(args)}: {r.stderr.strip()}")
+        return r.stdout
+
+    def center(self, acc):
+        """Where a control is on the X display: Weston shows the window's
+        frame at its screen's top left corner, which is the X display's."""
+        e = acc.queryComponent().getExtents(self.atspi().WINDOW_COORDS)
+        return (DECORATION_SIDE + e.x + e.width // 2, DECORATION_TOP + e.y + e.height // 2)
+
+    def minimise_button(self):
+        width = self.main_frame.queryComponent().getExtents(self.atspi().WINDOW_COORDS).width
+        return width + 2 * DECORATION_SIDE - MINIMISE_FROM_RIGHT, DECORATION_TOP // 2
+
+    def screenshot(self, name):
+        path = os.path.join(self.tmp, name)
+        subprocess.run(["import", "-window", "root", path], check=True,
+                       env=dict(self.env, DISPLAY=f":{self.x_display}"))
+        return path
+
+    def changed_share(self, a, b):
+        """The share of the pixels of Weston's screen that differ between two
+        screenshots."""
+        w, h = self.output_size
+        r = subprocess.run(["compare", "-metric", "AE", "-fuzz", "5%", "-extract",
+                            f"{w}x{h}+0+0", a, b, "null:"], capture_output=True, text=True)
+        return float(r.stderr.split()[0]) / (w * h)
+
+    def weston_log(self):
+        try:
+            with open(os.path.join(self.tmp, "weston.log")) as f:
+                return f.read()
+        except OSError:
+            return "(no log)"
+
+    def start_app(self, extra_env=None):
+        env = dict(self.env, QT_QPA_PLATFORM="wayland")
+        env.update(extra_env or {})
+        check("DISPLAY" not in env, "the program could reach an X server")
+        self.app_err = os.path.join(self.tmp, "app.err")
+        self.app = self._spawn([self.exe], env=env, stderr=open(self.app_err, "w"))
+        try:
+            self.main_frame = self.find(name=MAIN_TITLE)
+        except ScenarioFailure as failure:
+            with open(self.app_err) as f:
+                raise ScenarioFailure(f"{failure}; the program's status {self.app.poll()}, its "
+                                      f"complaints:\n{f.read()}") from None
+        wait_for(lambda: self.is_showing(self.main_frame), "the main window on the screen")
+        return self.app
+
+    def stop_app(self):
+        """Ends the running copy by its id and waits until it has left the
+        accessibility bus, so nothing found later belongs to it."""
+        self.app.terminate()
+        self.app.wait(timeout=15)
+        desktop = self.atspi().Registry.getDesktop(0)
+
+        def gone():
+            return all(desktop.getChildAtIndex(i) is None or
+                       desktop.getChildAtIndex(i).name != "kelvane-bmi"
+                       for i in range(desktop.childCount))
+        wait_for(gone, "the program to leave the accessibility bus")
+
+    # -- accessibility in place of input ----------------------------------------
+    def is_showing(self, acc):
+        return acc.getState().contains(self.atspi().STATE_SHOWING)
+
+    def set_text(self, acc, text):
+        check(acc.queryEditableText().setTextContents(text), f"{acc.name}: text not accepted")
+
+    def press(self, acc):
+        action = acc.queryAction()
+        names = [action.getName(i) for i in range(action.nActions)]
+        check("Press" in names, f"{acc.name} offers no Press action, only {names}")
+        check(action.doAction(names.index("Press")), f"{acc.name}: Press failed")
+
+    def is_checked(self, acc):
+        return acc.getState().contains(self.atspi().STATE_CHECKED)
+
+    def hive_text(self):
+        path = os.path.join(self.settings_dir(), "kelvane-bmi", "HKEY_LOCAL_MACHINE.reg")
+        if not os.path.exists(path):
+            return ""
+        with open(path, encoding="utf-8") as f:
+            return f.read()
+
+
+def wayland(backend="headless", tray=None):
+    def mark(fn):
+        fn.session = type(f"{backend.title()}WaylandSession", (WaylandSession,),
+                          {"backend": backend})
+        fn.tray = tray
+        return fn
+    return mark
+
+
+@wayland()
+def scenario_window_bmi_and_thr_through_accessibility(s):
+    s.start_app()
+    calc = s.find(name="Calculate BMI", role="push button")
+    thr = s.find(name="Calculate THR", role="push button")
+    bmi = s.find(description="BMI result")
+    thr_result = s.find(description="THR result")
+    s.set_text(s.find(name="Weight", role="text"), "150")
+    s.set_text(s.find(name="Height", role="text"), "65")
+    wait_for(lambda: s.is_enabled(calc), "BMI Calculate enabled")
+    s.press(calc)
+    wait_for(lambda: bmi.name == "Your BMI: 25.0", "the BMI caption")
+    s.set_text(s.find(name="Age", role="text"), "30")
+    wait_for(lambda: s.is_enabled(thr), "THR Calculate enabled")
+    s.press(thr)
+    wait_for(lambda: thr_result.name == "Your THR: 142", "the THR caption")
+    equal(bmi.name, "Your BMI: 25.0", "BMI caption after the THR")
+
+
+@wayland(backend="x11")
+def scenario_unit_choice_survives_a_restart(s):
+    s.start_app()
+    s.find(name="pounds:", role="label")
+    wait_for(lambda: '"Units"="Inch"' in s.hive_text(), "Inch saved at the first start")
+    s.click(s.find(name="Metrics", role="radio button"))
+    s.find(name="KG:", role="label")
+    wait_for(lambda: '"Units"="Metric"' in s.hive_text(), "Metric saved")
+
+    s.stop_app()
+    s.start_app()
+    s.find(name="KG:", role="label")
+    wait_for(lambda: s.is_checked(s.find(name="Metrics", role="radio button")),
+             "Metrics selected after the restart")
+    check(not s.is_checked(s.find(name="Inches/Pnds.", role="radio button")),
+          "Inches/Pnds. still selected after the restart")
+
+
+def sni_items(s):
+    if not os.path.exists(s.sni_log):
+        return []
+    with open(s.sni_log) as f:
+        return [line.split() for line in f if line.strip()]
+
+
+@wayland(backend="x11", tray="sni")
+def scenario_minimised_window_stays_with_the_compositor(s):
+    """Qt's title bar asks Weston to minimise the window; Weston does, but
+    never tells the program, so no icon is offered even though a watcher is
+    there, and the window is left where the compositor can bring it back."""
+    s.start_app()
+    before = s.screenshot("before.png")
+    s.click_at(*s.minimise_button())
+    wait_for(lambda: s.changed_share(before, s.screenshot("after.png")) > 0.5,
+             "Weston to take the window off the screen")
+    time.sleep(1)  # the program's answer, if it had one, would come at once
+    equal(sni_items(s), [], "icons offered to the watcher")
+    check(s.is_showing(s.main_frame), "the program withdrew its window with no icon to bring it back")
+    check(s.app.poll() is None, "the program ended")
+
+
+if __name__ == "__main__":
+    run([scenario_window_bmi_and_thr_through_accessibility,
+         scenario_unit_choice_survives_a_restart,
+         scenario_minimised_window_stays_with_the_compositor])
