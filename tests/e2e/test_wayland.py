@@ -12,11 +12,11 @@ display, with xdotool; the program still talks Wayland only.
 import os
 import subprocess
 import sys
-import time
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from harness import (MAIN_TITLE, ScenarioFailure, Session, check, equal,  # noqa: E402
                      first_free_display, run, wait_for)
+from test_tray_and_links import sni_call, sni_items  # noqa: E402
 
 SOCKET = "wayland-0"  # each session has its own XDG_RUNTIME_DIR
 
@@ -128,20 +128,6 @@ class WaylandSession(Session):
         width = self.main_frame.queryComponent().getExtents(self.atspi().WINDOW_COORDS).width
         return width + 2 * DECORATION_SIDE - MINIMISE_FROM_RIGHT, DECORATION_TOP // 2
 
-    def screenshot(self, name):
-        path = os.path.join(self.tmp, name)
-        subprocess.run(["import", "-window", "root", path], check=True,
-                       env=dict(self.env, DISPLAY=f":{self.x_display}"))
-        return path
-
-    def changed_share(self, a, b):
-        """The share of the pixels of Weston's screen that differ between two
-        screenshots."""
-        w, h = self.output_size
-        r = subprocess.run(["compare", "-metric", "AE", "-fuzz", "5%", "-extract",
-                            f"{w}x{h}+0+0", a, b, "null:"], capture_output=True, text=True)
-        return float(r.stderr.split()[0]) / (w * h)
-
     def weston_log(self):
         try:
             with open(os.path.join(self.tmp, "weston.log")) as f:
@@ -247,30 +233,27 @@ def scenario_unit_choice_survives_a_restart(s):
           "Inches/Pnds. still selected after the restart")
 
 
-def sni_items(s):
-    if not os.path.exists(s.sni_log):
-        return []
-    with open(s.sni_log) as f:
-        return [line.split() for line in f if line.strip()]
-
-
 @wayland(backend="x11", tray="sni")
-def scenario_minimised_window_stays_with_the_compositor(s):
-    """Qt's title bar asks Weston to minimise the window; Weston does, but
-    never tells the program, so no icon is offered even though a watcher is
-    there, and the window is left where the compositor can bring it back."""
+def scenario_minimised_window_goes_to_the_status_notifier(s):
+    """Qt's title bar asks Weston to minimise the window, and Weston never
+    tells the program; the program still sees its window's own change of
+    state, so the icon is offered to the watcher and the window leaves the
+    screen. Activating the icon brings it back, and the next minimise works
+    the same."""
     s.start_app()
-    before = s.screenshot("before.png")
-    s.click_at(*s.minimise_button())
-    wait_for(lambda: s.changed_share(before, s.screenshot("after.png")) > 0.5,
-             "Weston to take the window off the screen")
-    time.sleep(1)  # the program's answer, if it had one, would come at once
-    equal(sni_items(s), [], "icons offered to the watcher")
-    check(s.is_showing(s.main_frame), "the program withdrew its window with no icon to bring it back")
+    for round_ in ("first", "second"):
+        before = len(sni_items(s))
+        s.click_at(*s.minimise_button())
+        wait_for(lambda: len(sni_items(s)) > before,
+                 f"the icon registered with the watcher ({round_} minimise)")
+        wait_for(lambda: not s.is_showing(s.main_frame), f"the window to leave ({round_})")
+        service, path = sni_items(s)[-1]
+        sni_call(s, service, path, "Activate")
+        wait_for(lambda: s.is_showing(s.main_frame), f"the window back after activation ({round_})")
     check(s.app.poll() is None, "the program ended")
 
 
 if __name__ == "__main__":
     run([scenario_window_bmi_and_thr_through_accessibility,
          scenario_unit_choice_survives_a_restart,
-         scenario_minimised_window_stays_with_the_compositor])
+         scenario_minimised_window_goes_to_the_status_notifier])

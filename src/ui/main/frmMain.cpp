@@ -33,6 +33,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTimer>
+#include <QWindow>
 
 #include <limits>
 
@@ -484,4 +485,30 @@ void frmMain::changeEvent(QEvent *event) {
     // Minimised, the window goes to the notification area; the icon brings it back.
     if (event->type() == QEvent::WindowStateChange && isMinimized() && gSysTray)
         gSysTray->MinToSysTray();
+}
+
+void frmMain::showEvent(QShowEvent *event) {
+    QWidget::showEvent(event);
+    if (m_followsNativeState || !windowHandle())
+        return;
+    m_followsNativeState = true;
+    // Where the window system minimises a window without telling it (on
+    // Wayland the title bar Qt draws asks the compositor, which never
+    // answers with a minimised state, and its next answer even takes the
+    // state back), the native window's own change of state is the only word
+    // of it, and the widget never hears of it: the widget is told here, as
+    // the window system would have told it. Where the window system does
+    // tell, its word reaches the widget right after this change, so the look
+    // is taken once both are through.
+    connect(windowHandle(), &QWindow::windowStateChanged, this, [this](Qt::WindowState state) {
+        if (state != Qt::WindowMinimized)
+            return;
+        QMetaObject::invokeMethod(
+            this,
+            [this] {
+                if (isVisible() && !isMinimized())
+                    setWindowState(windowState() | Qt::WindowMinimized);
+            },
+            Qt::QueuedConnection);
+    });
 }

@@ -43,6 +43,7 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
     void closeEvent(QCloseEvent *event) override;
     void changeEvent(QEvent *event) override;
+    void showEvent(QShowEvent *event) override;
 
 private:
     void buildControls(const bmi::platform::SavedDesign &design);
@@ -96,4 +97,6 @@ private:
     // a button is pressed by it, and the release that then lands here must
     // not run a calculation as well.
     bool m_enterPressed = false;
+    // The native window's own state changes are followed (see showEvent).
+    bool m_followsNativeState = false;
 };
