@@ -160,9 +160,27 @@ frmMain::frmMain(QWidget *parent) : QWidget(parent) {
     connect(m_cmdExit, &QPushButton::clicked, this, &QWidget::close);
     connect(m_cmdAbout, &QPushButton::clicked, this, &frmMain::cmdAboutClick);
     connect(m_cmdWhatIs, &QPushButton::clicked, this, &frmMain::cmdWhatIsClick);
-    for (const UnitSystem &system : kUnitSystems)
-        connect(unitOption(system.units), &QRadioButton::clicked, this,
+    for (const UnitSystem &system : kUnitSystems) {
+        QRadioButton *option = unitOption(system.units);
+        connect(option, &QRadioButton::clicked, this,
                 [this, units = system.units] { unitOptionClick(units); });
+        // An option can also be selected without a click: a screen reader's
+        // Toggle action only checks it. Looked at once the event that checked
+        // it is through (a click's own handler has run by then), the units
+        // shown and saved follow the selected option, so a calculation never
+        // works in units the labels do not show.
+        connect(option, &QRadioButton::toggled, this, [this, units = system.units](bool checked) {
+            if (!checked)
+                return;
+            QMetaObject::invokeMethod(
+                this,
+                [this, units] {
+                    if (unitOption(units)->isChecked() && m_appliedUnits != units)
+                        unitOptionClick(units);
+                },
+                Qt::QueuedConnection);
+        });
+    }
     connect(m_KDWButton2, &KDWButton::Click, this, &frmMain::KDWButton2Click);
 
     // Key preview: the window sees the keys of every control first.
@@ -315,6 +333,7 @@ QRadioButton *frmMain::unitOption(bmi::calc::Units units) const {
 }
 
 void frmMain::unitOptionClick(bmi::calc::Units units) {
+    m_appliedUnits = units;
     const UnitSystem &system = unitSystem(units);
     bmi::settings::RegistrySetKeyValue(bmi::settings::kHKeyLocalMachine, kUnitsKeyPath,
                                        kUnitsValueName, QLatin1String(system.stored),

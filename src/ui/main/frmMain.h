@@ -3,6 +3,7 @@
 #include <QWidget>
 
 #include <memory>
+#include <optional>
 
 class KDWButton;
 class QLabel;
@@ -97,6 +98,8 @@ private:
     // a button is pressed by it, and the release that then lands here must
     // not run a calculation as well.
     bool m_enterPressed = false;
+    // The unit system the labels show and the store was last given.
+    std::optional<bmi::calc::Units> m_appliedUnits;
     // The native window's own state changes are followed (see showEvent).
     bool m_followsNativeState = false;
 };

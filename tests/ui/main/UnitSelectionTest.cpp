@@ -5,6 +5,8 @@
 #include "ui/main/SettingsErrors.h"
 #include "ui/main/frmMain.h"
 
+#include <QAccessible>
+#include <QAccessibleActionInterface>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -203,6 +205,23 @@ TEST_F(UnitSelectionTest, ClickingTheSelectedOptionSavesAndEmptiesAgain) {
     EXPECT_EQ(weight()->text(), QString());
     EXPECT_EQ(height()->text(), QString());
     EXPECT_EQ(stored(), TaggedValue(QStringLiteral("Inch")));
+}
+
+// A screen reader selects an option through its Toggle action, which checks
+// it without a click: the units shown, saved and calculated in still follow.
+TEST_F(UnitSelectionTest, AnOptionSelectedByAScreenReaderTakesEffect) {
+    start();
+    fillEverything();
+    QAccessibleInterface *metricOption = QAccessible::queryAccessibleInterface(optMetric());
+    ASSERT_NE(metricOption, nullptr);
+    ASSERT_NE(metricOption->actionInterface(), nullptr);
+    metricOption->actionInterface()->doAction(QAccessibleActionInterface::toggleAction());
+    ASSERT_TRUE(optMetric()->isChecked());
+
+    EXPECT_TRUE(QTest::qWaitFor([&] { return unitLabels() == metric; })) << unitLabels().join(' ').toStdString();
+    EXPECT_EQ(stored(), TaggedValue(QStringLiteral("Metric")));
+    EXPECT_EQ(weight()->text(), QString()) << "the BMI boxes emptied, as a click empties them";
+    EXPECT_EQ(child<QLabel>("LblResult")->text(), QString());
 }
 
 TEST_F(UnitSelectionTest, AStoreThatCannotBeWrittenChangesTheLabelsAllTheSame) {
