@@ -29,8 +29,9 @@ std::unique_ptr<KDWButton> donationButton() {
     ambient.displayName = QStringLiteral("KDWButton2");
     auto button = std::make_unique<KDWButton>(ambient);
     button->setGeometry(bmi::platform::twipsRect(1560, 4080, 2250, 750));
-    button->ReadProperties(bmi::platform::SavedDesign::load(QStringLiteral(":/designs/frmMain.json"))
-                               .bag(QStringLiteral("KDWButton2")));
+    button->ReadProperties(
+        bmi::platform::SavedDesign::load(QStringLiteral(":/designs/frmMain.json"))
+            .bag(QStringLiteral("KDWButton2")));
     return button;
 }
 

@@ -218,7 +218,8 @@ TEST_F(UnitSelectionTest, AnOptionSelectedByAScreenReaderTakesEffect) {
     metricOption->actionInterface()->doAction(QAccessibleActionInterface::toggleAction());
     ASSERT_TRUE(optMetric()->isChecked());
 
-    EXPECT_TRUE(QTest::qWaitFor([&] { return unitLabels() == metric; })) << unitLabels().join(' ').toStdString();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return unitLabels() == metric; }))
+        << unitLabels().join(' ').toStdString();
     EXPECT_EQ(stored(), TaggedValue(QStringLiteral("Metric")));
     EXPECT_EQ(weight()->text(), QString()) << "the BMI boxes emptied, as a click empties them";
     EXPECT_EQ(child<QLabel>("LblResult")->text(), QString());
