@@ -2,6 +2,7 @@
 // control makes on every stored value, the round trip through the stored
 // form, and the two user controls and the tooltip server loading their
 // properties from each bag. Runs on the offscreen platform, no display.
+#include "DesignChecks.h"
 #include "controls/button/KDWButton.h"
 #include "controls/linklabel/KLinkLabel.h"
 #include "external/tooltip/TipServerCtl.h"
@@ -19,28 +20,9 @@
 #include <cstdlib>
 
 using namespace bmi::platform;
+using bmi::fuzz::checkBag;
 
 namespace {
-
-// Every way a control reads a stored value; none may fail on any value.
-void convertAll(const PropertyValue &value) {
-    (void)toInt32(value);
-    (void)toBool(value);
-    (void)toText(value);
-    (void)toPicture(value);
-    if (const auto font = toFont(value)) {
-        if (!*font)
-            std::abort(); // a font read never hands out a null reference
-        (void)(*font)->toQFont();
-    }
-}
-
-// The stored form of a bag reads back to the same stored form.
-void checkRoundTrip(const PropertyBag &bag) {
-    const QJsonObject stored = bag.toJson();
-    if (PropertyBag::fromJson(stored).toJson() != stored)
-        std::abort();
-}
 
 void loadControls(QWidget &window, const PropertyBag &bag) {
     AmbientProperties ambient;
@@ -104,19 +86,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     // value reader directly.
     QWidget window;
     const PropertyBag flat = PropertyBag::fromJson(object);
-    for (const auto &[key, value] : flat.values())
-        convertAll(value);
-    checkRoundTrip(flat);
+    checkBag(flat);
     loadControls(window, flat);
 
     for (auto it = object.begin(); it != object.end(); ++it) {
         const PropertyBag bag = design.bag(it.key());
-        for (const auto &[key, value] : bag.values()) {
-            if (key != key.toLower())
-                std::abort(); // keys are stored in lower case
-            convertAll(value);
-        }
-        checkRoundTrip(bag);
+        checkBag(bag);
         loadControls(window, bag);
     }
     return 0;

@@ -3,6 +3,7 @@
 // through the stored form, without building or painting a control. The
 // widget target (fuzz_design) covers the controls' loading; this one runs
 // the reader many times faster, so it goes deeper into the stored forms.
+#include "DesignChecks.h"
 #include "platform/PropertyBag.h"
 
 #include <QByteArray>
@@ -12,39 +13,10 @@
 
 #include <cstdint>
 #include <cstdio>
-#include <cstdlib>
 
 using namespace bmi::platform;
 
-namespace {
-
-// Every way a control reads a stored value; none may fail on any value.
-void convertAll(const PropertyValue &value) {
-    (void)toInt32(value);
-    (void)toBool(value);
-    (void)toText(value);
-    (void)toPicture(value);
-    if (const auto font = toFont(value)) {
-        if (!*font)
-            std::abort(); // a font read never hands out a null reference
-        (void)(*font)->toQFont();
-    }
-}
-
-// The stored form of a bag reads back to the same stored form, and its keys
-// are lower case.
-void checkBag(const PropertyBag &bag) {
-    for (const auto &[key, value] : bag.values()) {
-        if (key != key.toLower())
-            std::abort();
-        convertAll(value);
-    }
-    const QJsonObject stored = bag.toJson();
-    if (PropertyBag::fromJson(stored).toJson() != stored)
-        std::abort();
-}
-
-} // namespace
+using bmi::fuzz::checkBag;
 
 extern "C" int LLVMFuzzerInitialize(int *argc, char ***argv) {
     qputenv("QT_QPA_PLATFORM", "offscreen");
