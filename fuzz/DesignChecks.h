@@ -6,11 +6,35 @@
 // back to itself. A broken rule aborts, which the fuzzer reports.
 #include "platform/PropertyBag.h"
 
+#include <QByteArray>
+#include <QJsonDocument>
 #include <QJsonObject>
+#include <QtGlobal>
 
+#include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 
 namespace bmi::fuzz {
+
+// The input as the JSON object a design file holds (empty when it is none).
+inline QJsonObject jsonObjectOf(const std::uint8_t *data, std::size_t size) {
+    const QByteArray bytes =
+        QByteArray::fromRawData(reinterpret_cast<const char *>(data), static_cast<qsizetype>(size));
+    return QJsonDocument::fromJson(bytes).object();
+}
+
+// Qt's warnings about odd values (a zero point size, say) are expected of
+// such inputs and would drown libFuzzer's own output; a fatal one still ends
+// the run.
+inline void keepQtQuiet() {
+    qInstallMessageHandler([](QtMsgType type, const QMessageLogContext &, const QString &text) {
+        if (type == QtFatalMsg) {
+            std::fputs(qPrintable(text), stderr);
+            std::abort();
+        }
+    });
+}
 
 inline void convertAll(const bmi::platform::PropertyValue &value) {
     using namespace bmi::platform;

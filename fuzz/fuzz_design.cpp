@@ -10,13 +10,10 @@
 #include "platform/Seams.h"
 
 #include <QApplication>
-#include <QByteArray>
-#include <QJsonDocument>
 #include <QJsonObject>
 #include <QWidget>
 
 #include <cstdint>
-#include <cstdio>
 #include <cstdlib>
 
 using namespace bmi::platform;
@@ -60,14 +57,7 @@ extern "C" int LLVMFuzzerInitialize(int *argc, char ***argv) {
     setUrlOpener([](const QString &) {});
     setBeepHandler([] {});
     setMessageBoxHandler([](const MessageBoxRequest &) {});
-    // Qt's warnings about odd values (a zero point size, say) are expected
-    // here and would drown libFuzzer's own output.
-    qInstallMessageHandler([](QtMsgType type, const QMessageLogContext &, const QString &text) {
-        if (type == QtFatalMsg) {
-            std::fputs(qPrintable(text), stderr);
-            std::abort();
-        }
-    });
+    bmi::fuzz::keepQtQuiet();
     // Lives for the whole run; libFuzzer never returns to tear it down.
     static QApplication *app = new QApplication(*argc, *argv);
     (void)app;
@@ -75,9 +65,7 @@ extern "C" int LLVMFuzzerInitialize(int *argc, char ***argv) {
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size) {
-    const QByteArray bytes =
-        QByteArray::fromRawData(reinterpret_cast<const char *>(data), static_cast<qsizetype>(size));
-    const QJsonObject object = QJsonDocument::fromJson(bytes).object();
+    const QJsonObject object = bmi::fuzz::jsonObjectOf(data, size);
 
     const SavedDesign design = SavedDesign::fromJson(object);
     (void)design.toJson();

@@ -6,13 +6,11 @@
 #include "DesignChecks.h"
 #include "platform/PropertyBag.h"
 
-#include <QByteArray>
 #include <QGuiApplication>
-#include <QJsonDocument>
 #include <QJsonObject>
 
 #include <cstdint>
-#include <cstdio>
+#include <cstdlib>
 
 using namespace bmi::platform;
 
@@ -21,12 +19,7 @@ using bmi::fuzz::checkBag;
 extern "C" int LLVMFuzzerInitialize(int *argc, char ***argv) {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     qputenv("QT_QPA_PLATFORMTHEME", "");
-    qInstallMessageHandler([](QtMsgType type, const QMessageLogContext &, const QString &text) {
-        if (type == QtFatalMsg) {
-            std::fputs(qPrintable(text), stderr);
-            std::abort();
-        }
-    });
+    bmi::fuzz::keepQtQuiet();
     // Fonts are the application's; no window is ever made.
     static QGuiApplication *app = new QGuiApplication(*argc, *argv);
     (void)app;
@@ -34,9 +27,7 @@ extern "C" int LLVMFuzzerInitialize(int *argc, char ***argv) {
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size) {
-    const QByteArray bytes =
-        QByteArray::fromRawData(reinterpret_cast<const char *>(data), static_cast<qsizetype>(size));
-    const QJsonObject object = QJsonDocument::fromJson(bytes).object();
+    const QJsonObject object = bmi::fuzz::jsonObjectOf(data, size);
 
     // The whole object as one control's bag too, so flat inputs reach the
     // value reader directly.
