@@ -8,8 +8,9 @@ packages=(
   cmake ninja-build g++ ccache pkg-config
   qt6-base-dev qt6-base-dev-tools libgl-dev
   googletest libgtest-dev libbenchmark-dev
-  # static analysis and the format check
-  clang-tidy cppcheck clang-format
+  # static analysis and the format check (over the files git tracks), and the
+  # package's copy of the checkout
+  git clang-tidy cppcheck clang-format
   # fuzzing: clang with libFuzzer and the sanitizer runtimes
   clang libclang-rt-dev
   # run on an X display and the offscreen platform; DejaVu Sans Condensed
