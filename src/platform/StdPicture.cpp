@@ -1,5 +1,7 @@
 #include "platform/StdPicture.h"
 
+#include "platform/Artwork.h"
+
 #include <QFileInfo>
 #include <QImageReader>
 
@@ -70,9 +72,7 @@ PictureRef loadPicture(const QString &path) {
     auto picture = std::make_shared<StdPicture>(icon ? PictureType::Icon : PictureType::Bitmap,
                                                 std::move(image));
     picture->setSource(path);
-    const QFileInfo file(path);
-    const QString dense = file.path() + QLatin1Char('/') + file.completeBaseName() +
-                          QLatin1String("@2x.") + file.suffix();
+    const QString dense = doubleSizePath(path);
     if (QFileInfo::exists(dense))
         picture->addHighDensityImage(QImageReader(dense).read(), 2);
     return picture;
