@@ -33,9 +33,7 @@ QFrame *panel(QWidget *parent, const char *name, QRect twips) {
     return w;
 }
 
-QLabel *label(QWidget *parent, const char *name, QRect twips, const QString &text,
-              LabelLayout layout) {
-    auto *l = place<QLabel>(parent, name, twips, text);
+void setUpLabel(QLabel *l, LabelLayout layout) {
     l->setFont(windowFont());
     l->setTextFormat(Qt::PlainText);
     if (layout == LabelLayout::Wrapped) {
@@ -45,7 +43,6 @@ QLabel *label(QWidget *parent, const char *name, QRect twips, const QString &tex
         l->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
     }
     l->setFocusPolicy(Qt::NoFocus);
-    return l;
 }
 
 QPushButton *button(QWidget *parent, const char *name, QRect twips, const QString &caption,

@@ -54,10 +54,20 @@ enum class LabelLayout {
     Wrapped,
 };
 
-// A label in the window's font that never takes the focus. Its text is
-// plain text.
-QLabel *label(QWidget *parent, const char *name, QRect twips, const QString &text,
-              LabelLayout layout = LabelLayout::Wrapped);
+// Gives a label what label() gives it: the window's font, plain text, the
+// layout, and no focus.
+void setUpLabel(QLabel *label, LabelLayout layout);
+
+// A label (a QLabel or a class derived from it) in the window's font that
+// never takes the focus. Its text is plain text.
+template <typename W = QLabel>
+W *label(QWidget *parent, const char *name, QRect twips, const QString &text,
+         LabelLayout layout = LabelLayout::Wrapped) {
+    auto *l = place<W>(parent, name, twips);
+    l->setText(text);
+    setUpLabel(l, layout);
+    return l;
+}
 
 // A push button with its caption, tool tip and font. Enter presses it while
 // it has the focus, as Space does.

@@ -85,10 +85,8 @@ QLineEdit *inputBox(QWidget *parent, const char *name, QRect twips, const QStrin
 
 ResultLabel *resultLabel(QWidget *parent, const char *name, QRect twips,
                          const QString &description) {
-    auto *l = place<ResultLabel>(parent, name, twips);
+    auto *l = label<ResultLabel>(parent, name, twips, QString(), LabelLayout::OneLine);
     l->setFont(windowFont(true));
-    l->setTextFormat(Qt::PlainText);
-    l->setFocusPolicy(Qt::NoFocus);
     setColor(l, QPalette::WindowText, 0xC00000); // dark blue
     // The caption is the accessible name; the description tells the two
     // results apart.
