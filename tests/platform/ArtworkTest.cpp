@@ -1,10 +1,7 @@
 #include "platform/Artwork.h"
+#include "support/EveryWindow.h"
 #include "support/Recorders.h"
 #include "support/TempSettings.h"
-#include "ui/dialogs/frmAD.h"
-#include "ui/dialogs/frmAbout.h"
-#include "ui/dialogs/frmDescribe.h"
-#include "ui/main/frmMain.h"
 
 #include <QGuiApplication>
 #include <QImage>
@@ -13,7 +10,6 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
-#include <functional>
 #include <memory>
 
 namespace {
@@ -112,14 +108,8 @@ TEST(HighDensityTest, EveryWindowShowsTheDoubleSizePicturesAtTheirPlainSize) {
         GTEST_SKIP() << "needs a device pixel ratio of 2 (QT_SCALE_FACTOR=2)";
     bmi::test::TempSettings settings;
     bmi::test::SeamRecorder seams;
-    const std::function<std::unique_ptr<QWidget>()> windows[] = {
-        [] { return std::make_unique<frmMain>(); },
-        [] { return std::make_unique<frmAbout>(); },
-        [] { return std::make_unique<frmDescribe>(); },
-        [] { return std::make_unique<frmAD>(); },
-    };
     int pictures = 0;
-    for (const auto &make : windows) {
+    for (const auto &make : bmi::test::everyWindow()) {
         const std::unique_ptr<QWidget> window = make();
         for (const QLabel *label : window->findChildren<QLabel *>()) {
             const QPixmap pixmap = label->pixmap();

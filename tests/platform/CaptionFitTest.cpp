@@ -1,11 +1,8 @@
 #include "controls/button/KDWButton.h"
 #include "controls/linklabel/KLinkLabel.h"
+#include "support/EveryWindow.h"
 #include "support/Recorders.h"
 #include "support/TempSettings.h"
-#include "ui/dialogs/frmAD.h"
-#include "ui/dialogs/frmAbout.h"
-#include "ui/dialogs/frmDescribe.h"
-#include "ui/main/frmMain.h"
 
 #include <QFontInfo>
 #include <QFontMetrics>
@@ -17,7 +14,6 @@
 
 #include <gtest/gtest.h>
 
-#include <functional>
 #include <memory>
 
 namespace {
@@ -88,13 +84,7 @@ std::vector<Caption> captionsOf(const QWidget *window) {
 TEST(CaptionFitTest, EveryCaptionOfEveryWindowFitsItsBox) {
     bmi::test::TempSettings settings;
     bmi::test::SeamRecorder seams;
-    const std::function<std::unique_ptr<QWidget>()> windows[] = {
-        [] { return std::make_unique<frmMain>(); },
-        [] { return std::make_unique<frmAbout>(); },
-        [] { return std::make_unique<frmDescribe>(); },
-        [] { return std::make_unique<frmAD>(); },
-    };
-    for (const auto &make : windows) {
+    for (const auto &make : bmi::test::everyWindow()) {
         const std::unique_ptr<QWidget> window = make();
         const std::vector<Caption> captions = captionsOf(window.get());
         EXPECT_FALSE(captions.empty()) << window->objectName().toStdString();
