@@ -51,6 +51,21 @@ def equal(actual, expected, what):
         raise ScenarioFailure(f"{what}: expected {expected!r}, got {actual!r}")
 
 
+def descendants(root):
+    """root and every accessible below it. A child that vanishes while it is
+    being read (AT-SPI objects can) is passed over with what is below it."""
+    stack = [root]
+    while stack:
+        acc = stack.pop()
+        if acc is None:
+            continue
+        yield acc
+        try:
+            stack.extend(acc.getChildAtIndex(i) for i in range(acc.childCount))
+        except Exception:
+            pass
+
+
 def first_free_display(start=90):
     n = start
     while os.path.exists(f"/tmp/.X{n}-lock") or os.path.exists(f"/tmp/.X11-unix/X{n}"):
@@ -86,7 +101,12 @@ class Session:
             raise
         return self
 
-    def _start(self):
+    def _prepare(self):
+        """Folders of the session's own (settings, runtime, and a bin folder
+        whose stand-in xdg-open comes first on PATH) and its environment:
+        the caller's, without any desktop session's variables, plus the
+        session's own. Returns the caller's cleaned environment, for the
+        servers, and the session's, for the program."""
         config = os.path.join(self.tmp, "config")
         runtime = os.path.join(self.tmp, "runtime")
         bindir = os.path.join(self.tmp, "bin")
@@ -99,42 +119,65 @@ class Session:
 
         base = {k: v for k, v in os.environ.items()
                 if not k.startswith(("DBUS_", "XDG_", "QT_", "DISPLAY", "WAYLAND", "AT_SPI"))}
-        display = None
-        for _ in range(5):
-            n = first_free_display()
-            xvfb = self._spawn(["Xvfb", f":{n}", "-screen", "0", self.screen, "-noreset",
-                                "-nolisten", "tcp"], env=base)
-            try:
-                wait_for(lambda: os.path.exists(f"/tmp/.X11-unix/X{n}") or xvfb.poll() is not None,
-                         "Xvfb", timeout=10)
-            except ScenarioFailure:
-                pass
-            if xvfb.poll() is None:
-                display = n
-                break
-        check(display is not None, "no X display could be started")
-
-        self.env = dict(base)
-        self.env.update({
-            "DISPLAY": f":{display}",
+        env = dict(base)
+        env.update({
             "XDG_CONFIG_HOME": config,
             "XDG_RUNTIME_DIR": runtime,
             "PATH": bindir + os.pathsep + base.get("PATH", "/usr/bin:/bin"),
             "BMI_E2E_URL_LOG": self.url_log,
             "QT_LINUX_ACCESSIBILITY_ALWAYS_ON": "1",
             "QT_ACCESSIBILITY": "1",
-            "QT_QPA_PLATFORM": "xcb",
             "NO_AT_BRIDGE": "0",
             "LC_ALL": "C.UTF-8",
         })
+        return base, env
+
+    def _start_xvfb(self, env, screen):
+        """Xvfb on the first free display; returns the display's number."""
+        for _ in range(5):
+            n = first_free_display()
+            xvfb = self._spawn(["Xvfb", f":{n}", "-screen", "0", screen, "-noreset",
+                                "-nolisten", "tcp"], env=env)
+            try:
+                wait_for(lambda: os.path.exists(f"/tmp/.X11-unix/X{n}") or xvfb.poll() is not None,
+                         "Xvfb", timeout=10)
+            except ScenarioFailure:
+                pass
+            if xvfb.poll() is None:
+                return n
+        raise ScenarioFailure("no X display could be started")
+
+    def _start_buses(self, exported=()):
+        """A private session bus and the accessibility bus. The bus, the
+        runtime folder and the `exported` variables of the session's
+        environment are also set in this process's, for pyatspi."""
         bus = self._spawn(["dbus-daemon", "--session", "--nofork", "--print-address=1"],
                           stdout=subprocess.PIPE)
         address = bus.stdout.readline().decode().strip()
         check(address, "no D-Bus session address")
         self.env["DBUS_SESSION_BUS_ADDRESS"] = address
-        os.environ.update({k: self.env[k] for k in ("DISPLAY", "DBUS_SESSION_BUS_ADDRESS",
-                                                     "XDG_RUNTIME_DIR")})
+        os.environ.update({k: self.env[k] for k in ("DBUS_SESSION_BUS_ADDRESS", "XDG_RUNTIME_DIR",
+                                                     *exported)})
         self._spawn(["/usr/libexec/at-spi-bus-launcher", "--launch-immediately"])
+
+    def _start_sni_watcher(self):
+        """A StatusNotifierWatcher (sni_watcher.py) on the session bus, which
+        logs what registers with it."""
+        self.sni_log = os.path.join(self.tmp, "sni.log")
+        self.env["BMI_E2E_SNI_LOG"] = self.sni_log
+        watcher = os.path.join(os.path.dirname(os.path.abspath(__file__)), "sni_watcher.py")
+        self._spawn(["/usr/bin/python3", watcher])
+        wait_for(lambda: "true" in subprocess.run(
+            ["dbus-send", "--session", "--print-reply", "--dest=org.freedesktop.DBus",
+             "/org/freedesktop/DBus", "org.freedesktop.DBus.NameHasOwner",
+             "string:org.kde.StatusNotifierWatcher"],
+            env=self.env, capture_output=True, text=True).stdout, "the StatusNotifierWatcher")
+
+    def _start(self):
+        base, self.env = self._prepare()
+        display = self._start_xvfb(base, self.screen)
+        self.env.update({"DISPLAY": f":{display}", "QT_QPA_PLATFORM": "xcb"})
+        self._start_buses(exported=("DISPLAY",))
         self._spawn(["openbox", "--sm-disable"])
         wait_for(lambda: subprocess.run(["xdotool", "search", "--class", "openbox"],
                                         env=self.env, capture_output=True).returncode in (0, 1),
@@ -146,15 +189,7 @@ class Session:
             wait_for(lambda: self.xdotool("search", "--class", "trayer", check_rc=False).strip(),
                      "trayer window")
         elif self.tray == "sni":
-            self.sni_log = os.path.join(self.tmp, "sni.log")
-            self.env["BMI_E2E_SNI_LOG"] = self.sni_log
-            watcher = os.path.join(os.path.dirname(os.path.abspath(__file__)), "sni_watcher.py")
-            self._spawn(["/usr/bin/python3", watcher])
-            wait_for(lambda: "true" in subprocess.run(
-                ["dbus-send", "--session", "--print-reply", "--dest=org.freedesktop.DBus",
-                 "/org/freedesktop/DBus", "org.freedesktop.DBus.NameHasOwner",
-                 "string:org.kde.StatusNotifierWatcher"],
-                env=self.env, capture_output=True, text=True).stdout, "the StatusNotifierWatcher")
+            self._start_sni_watcher()
 
     def close(self):
         for p in reversed(self.procs):
@@ -275,19 +310,7 @@ class Session:
                 return False
 
         def search():
-            start = root or self.app_root()
-            stack = [start]
-            while stack:
-                acc = stack.pop()
-                if acc is None:
-                    continue
-                if match(acc):
-                    return acc
-                try:
-                    stack.extend(acc.getChildAtIndex(i) for i in range(acc.childCount))
-                except Exception:
-                    pass
-            return None
+            return next((acc for acc in descendants(root or self.app_root()) if match(acc)), None)
         return wait_for(search, f"control name={name!r} role={role!r} description={description!r}",
                         timeout=timeout)
 

@@ -7,7 +7,7 @@ import sys
 import time
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from harness import MAIN_TITLE, check, equal, run, wait_for  # noqa: E402
+from harness import MAIN_TITLE, check, descendants, equal, run, wait_for  # noqa: E402
 
 AD_TITLE = "Get FREE copies of Kelvane Web Accelerator and Kelvane Wireless Toolkit"
 DESCRIBE_TITLE = "What is a BMI?"
@@ -27,19 +27,9 @@ def about_open(s):
         top = root.getChildAtIndex(i)
         if (top is not None and top.name != MAIN_TITLE
                 and top.getState().contains(p.STATE_SHOWING)
-                and any(b.name == "CLOSE" for b in _all(top))):
+                and any(b.name == "CLOSE" for b in descendants(top))):
             return True
     return False
-
-
-def _all(root):
-    stack = [root]
-    while stack:
-        acc = stack.pop()
-        if acc is None:
-            continue
-        yield acc
-        stack.extend(acc.getChildAtIndex(i) for i in range(acc.childCount))
 
 
 def scenario_every_button_is_pressed_with_enter(s):

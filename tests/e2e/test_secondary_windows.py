@@ -4,7 +4,7 @@ import os
 import sys
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from harness import MAIN_TITLE, check, equal, run, wait_for  # noqa: E402
+from harness import MAIN_TITLE, check, descendants, equal, run, wait_for  # noqa: E402
 
 AD_TITLE = "Get FREE copies of Kelvane Web Accelerator and Kelvane Wireless Toolkit"
 DESCRIBE_TITLE = "What is a BMI?"
@@ -45,11 +45,11 @@ def scenario_promotional_downloads_hand_over_their_pages(s):
     ad = promotional_window(s)
     s.activate(ad)
     p = s.atspi()
-    buttons = [b for b in _all(s.app_root()) if b.getRoleName() == "push button"
+    buttons = [b for b in descendants(s.app_root()) if b.getRoleName() == "push button"
                and b.name == "DOWNLOAD IT!" and b.getState().contains(p.STATE_SHOWING)]
     equal(len(buttons), 2, "DOWNLOAD IT! buttons")
     upper, lower = sorted(buttons, key=lambda b: s.center(b)[1])
-    pictures = sorted((i for i in _all(s.app_root()) if i.getRoleName() == "image"
+    pictures = sorted((i for i in descendants(s.app_root()) if i.getRoleName() == "image"
                        and i.getState().contains(p.STATE_SHOWING)
                        and i.queryComponent().getExtents(p.DESKTOP_COORDS).height == 160),
                       key=lambda i: s.center(i)[1])
@@ -62,16 +62,6 @@ def scenario_promotional_downloads_hand_over_their_pages(s):
     check(s.window_visible(AD_TITLE), "a download closed the promotional window")
     s.click(s.find(name="CLOSE", role="push button"))
     equal(s.wait_exit(), 0, "exit status")
-
-
-def _all(root):
-    stack = [root]
-    while stack:
-        acc = stack.pop()
-        if acc is None:
-            continue
-        yield acc
-        stack.extend(acc.getChildAtIndex(i) for i in range(acc.childCount))
 
 
 def scenario_close_boxes_end_the_program_the_same_way(s):

@@ -14,8 +14,8 @@ import subprocess
 import sys
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from harness import (MAIN_TITLE, ScenarioFailure, Session, check, equal,  # noqa: E402
-                     first_free_display, run, wait_for)
+from harness import (MAIN_TITLE, ScenarioFailure, Session, check, equal, run,  # noqa: E402
+                     wait_for)
 from test_tray_and_links import sni_call, sni_items  # noqa: E402
 
 SOCKET = "wayland-0"  # each session has its own XDG_RUNTIME_DIR
@@ -37,30 +37,7 @@ class WaylandSession(Session):
     backend = "headless"
 
     def _start(self):
-        config = os.path.join(self.tmp, "config")
-        runtime = os.path.join(self.tmp, "runtime")
-        bindir = os.path.join(self.tmp, "bin")
-        for d in (config, runtime, bindir):
-            os.makedirs(d, mode=0o700)
-        opener = os.path.join(bindir, "xdg-open")
-        with open(opener, "w") as f:
-            f.write('#!/bin/sh\nprintf "%s\\n" "$1" >> "$BMI_E2E_URL_LOG"\n')
-        os.chmod(opener, 0o755)
-
-        base = {k: v for k, v in os.environ.items()
-                if not k.startswith(("DBUS_", "XDG_", "QT_", "DISPLAY", "WAYLAND", "AT_SPI"))}
-        self.env = dict(base)
-        self.env.update({
-            "XDG_CONFIG_HOME": config,
-            "XDG_RUNTIME_DIR": runtime,
-            "PATH": bindir + os.pathsep + base.get("PATH", "/usr/bin:/bin"),
-            "BMI_E2E_URL_LOG": self.url_log,
-            "QT_LINUX_ACCESSIBILITY_ALWAYS_ON": "1",
-            "QT_ACCESSIBILITY": "1",
-            "NO_AT_BRIDGE": "0",
-            "LC_ALL": "C.UTF-8",
-        })
-
+        base, self.env = self._prepare()
         # The desktop's panel would take the top of the screen; without it,
         # Weston puts a window larger than the screen at the top left corner.
         weston_ini = os.path.join(self.tmp, "weston.ini")
@@ -69,7 +46,7 @@ class WaylandSession(Session):
         weston = ["weston", f"--socket={SOCKET}", f"--config={weston_ini}", "--use-pixman",
                   f"--log={os.path.join(self.tmp, 'weston.log')}"]
         if self.backend == "x11":
-            self.x_display = self._start_xvfb(base)
+            self.x_display = self._start_xvfb(base, "640x480x24")
             self.output_size = (320, 320)
             weston += ["--backend=x11-backend.so", "--output-count=1",
                        f"--width={self.output_size[0]}", f"--height={self.output_size[1]}"]
@@ -78,39 +55,14 @@ class WaylandSession(Session):
             weston += ["--backend=headless-backend.so", "--width=1024", "--height=768"]
             weston_env = self.env
         compositor = self._spawn(weston, env=weston_env)
-        socket = os.path.join(runtime, SOCKET)
+        socket = os.path.join(self.env["XDG_RUNTIME_DIR"], SOCKET)
         wait_for(lambda: os.path.exists(socket) or compositor.poll() is not None, "Weston")
         check(compositor.poll() is None, "Weston ended at start-up:\n" + self.weston_log())
         self.env["WAYLAND_DISPLAY"] = SOCKET
 
-        bus = self._spawn(["dbus-daemon", "--session", "--nofork", "--print-address=1"],
-                          stdout=subprocess.PIPE)
-        address = bus.stdout.readline().decode().strip()
-        check(address, "no D-Bus session address")
-        self.env["DBUS_SESSION_BUS_ADDRESS"] = address
-        os.environ.update({k: self.env[k] for k in ("DBUS_SESSION_BUS_ADDRESS", "XDG_RUNTIME_DIR")})
-        self._spawn(["/usr/libexec/at-spi-bus-launcher", "--launch-immediately"])
+        self._start_buses()
         if self.tray == "sni":
-            self.sni_log = os.path.join(self.tmp, "sni.log")
-            self.env["BMI_E2E_SNI_LOG"] = self.sni_log
-            watcher = os.path.join(os.path.dirname(os.path.abspath(__file__)), "sni_watcher.py")
-            self._spawn(["/usr/bin/python3", watcher])
-            wait_for(lambda: "true" in subprocess.run(
-                ["dbus-send", "--session", "--print-reply", "--dest=org.freedesktop.DBus",
-                 "/org/freedesktop/DBus", "org.freedesktop.DBus.NameHasOwner",
-                 "string:org.kde.StatusNotifierWatcher"],
-                env=self.env, capture_output=True, text=True).stdout, "the StatusNotifierWatcher")
-
-    def _start_xvfb(self, base):
-        for _ in range(5):
-            n = first_free_display()
-            xvfb = self._spawn(["Xvfb", f":{n}", "-screen", "0", "640x480x24", "-noreset",
-                                "-nolisten", "tcp"], env=base)
-            wait_for(lambda: os.path.exists(f"/tmp/.X11-unix/X{n}") or xvfb.poll() is not None,
-                     "Xvfb", timeout=10)
-            if xvfb.poll() is None:
-                return n
-        raise AssertionError("no X display could be started")
+            self._start_sni_watcher()
 
     def xdotool(self, *args, check_rc=True):
         env = dict(self.env, DISPLAY=f":{self.x_display}")
