@@ -26,9 +26,10 @@ packages=(
   imagemagick libmagickcore-6.q16-6-extra
   # the manual page
   scdoc man-db
-  # the Debian package and its checks: build, lintian, a second build on
+  # the Debian package and its checks: build (build-essential, which
+  # dpkg-buildpackage requires of every build), lintian, a second build on
   # another day, a clean Debian 12 root
-  dpkg-dev debhelper file desktop-file-utils appstream lintian faketime debootstrap
+  build-essential dpkg-dev debhelper file desktop-file-utils appstream lintian faketime debootstrap
   # running natively on Wayland, and the Wayland end-to-end test
   qt6-wayland weston
   # the Windows registry back end's test: cross compiler, and Wine to run it
