@@ -1,0 +1,107 @@
+#!/usr/bin/env bash
+# Builds Qt (qtbase: Core, Gui, Widgets, Test, the windows platform plug-in,
+# the styles and the image plug-ins) for 64-bit Windows with mingw-w64, from
+# Debian's own source of the Qt that the Linux build uses, and prints the
+# folder it is installed in as the last line of its output.
+#
+#   scripts/build-qt-windows.sh
+#
+# The result is cached outside the checkout, in
+# ${BMI_CACHE_DIR:-${XDG_CACHE_HOME:-~/.cache}/kelvane-bmi}/qt-<version>-<key>,
+# where the key is made from this script, the toolchain file and the Qt
+# version: a change to any of them builds anew, anything else reuses the
+# cache. A cold build takes about half an hour on 2 cores (see the README).
+#
+# The source comes through apt with a sources list of its own (a deb-src copy
+# of the machine's Debian entries) and lists of its own, so the machine's apt
+# configuration is left as it is; apt checks the source against the signed
+# archive index.
+set -euo pipefail
+root="$(cd "$(dirname "$0")/.." && pwd)"
+toolchain="$root/cmake/mingw-w64-x86_64.cmake"
+cache="${BMI_CACHE_DIR:-${XDG_CACHE_HOME:-$HOME/.cache}/kelvane-bmi}"
+
+# The host's moc, rcc and uic come from qt6-base-dev: the target Qt must be
+# the same version.
+deb_version="$(dpkg-query -W -f='${Version}' qt6-base-dev)"
+qt_version="${deb_version%%+*}"
+key="$( (cat "$0" "$toolchain"; echo "$deb_version") | sha256sum | cut -c1-12)"
+prefix="$cache/qt-$qt_version-mingw-$key"
+
+# Only the features the program and its tests use; everything else is off,
+# which saves about a quarter of the build. Set them all before the first
+# build: a change later rebuilds most of Gui and Widgets.
+off_features=(
+  # modules
+  network sql printsupport opengl dynamicgl vulkan dbus concurrent xml
+  # Debian's source leaves out wintab.h (non-free)
+  tabletevent
+  # Gui: formats and engines the program does not draw with (Windows draws
+  # text with its own font engines: no FreeType, no HarfBuzz)
+  freetype harfbuzz direct2d pdf picture movie gif ico imageformat_ppm imageformat_xbm
+  textodfwriter textmarkdownreader textmarkdownwriter sessionmanager
+  undocommand undostack undogroup
+  # Widgets the program has none of
+  itemviews graphicsview graphicseffect mdiarea calendarwidget datetimeedit colordialog
+  filedialog fontdialog wizard inputdialog progressdialog errormessage undoview columnview
+  keysequenceedit lcdnumber dial splashscreen syntaxhighlighter textbrowser toolbox
+  dockwidget fscompleter datawidgetmapper commandlinkbutton scroller style_stylesheet
+  toolbar mainwindow statusbar menubar
+  # Core
+  sharedmemory systemsemaphore xmlstream jalalicalendar hijricalendar islamiccivilcalendar
+  transposeproxymodel concatenatetablesproxymodel mimetype
+)
+
+if [ -f "$prefix/.complete" ]; then
+  echo "Qt $qt_version for Windows: cached" >&2
+  echo "$prefix"
+  exit 0
+fi
+
+mkdir -p "$cache"
+exec 9> "$cache/qt-build.lock"
+flock 9
+if [ -f "$prefix/.complete" ]; then
+  echo "$prefix"
+  exit 0
+fi
+
+work="$cache/qt-$qt_version-mingw-$key.work"
+rm -rf "$work" "$prefix"
+mkdir -p "$work/lists/partial" "$work/apt-cache/archives/partial" "$work/source"
+started=$SECONDS
+
+"$root/tools/debian_sources.py" bookworm | awk '{ print "deb-src " $1 " " $2 " main" }' \
+  > "$work/sources.list"
+apt_private=(-o "Dir::Etc::sourcelist=$work/sources.list" -o Dir::Etc::sourceparts=/dev/null
+  -o "Dir::State::lists=$work/lists" -o "Dir::Cache=$work/apt-cache")
+apt-get -qq "${apt_private[@]}" update >&2
+(cd "$work/source" &&
+  apt-get -qq "${apt_private[@]}" source --download-only "qt6-base=$deb_version" >&2)
+tar -xf "$work"/source/qt6-base_*.orig.tar.xz -C "$work/source"
+src="$(echo "$work"/source/qtbase-everywhere-src-*)"
+
+args=()
+for feature in "${off_features[@]}"; do
+  args+=("-DFEATURE_$feature=OFF")
+done
+echo "Qt $qt_version for Windows: configuring" >&2
+cmake -S "$src" -B "$work/build" -G Ninja -Wno-dev \
+  -DCMAKE_TOOLCHAIN_FILE="$toolchain" -DCMAKE_BUILD_TYPE=Release \
+  -DCMAKE_INSTALL_PREFIX="$prefix" \
+  -DQT_HOST_PATH=/usr -DQT_HOST_PATH_CMAKE_DIR=/usr/lib/x86_64-linux-gnu/cmake \
+  -DBUILD_SHARED_LIBS=ON -DQT_BUILD_EXAMPLES=OFF -DQT_BUILD_TESTS=OFF \
+  "${args[@]}" > "$work/configure.log" 2>&1 || {
+  tail -40 "$work/configure.log" >&2
+  exit 1
+}
+echo "Qt $qt_version for Windows: building (log in $work/build.log)" >&2
+cmake --build "$work/build" -j "$(nproc)" > "$work/build.log" 2>&1 || {
+  grep -B2 -A20 "FAILED" "$work/build.log" | head -80 >&2
+  exit 1
+}
+cmake --install "$work/build" > "$work/install.log" 2>&1
+touch "$prefix/.complete"
+rm -rf "$work"
+echo "Qt $qt_version for Windows: built in $((SECONDS - started)) s" >&2
+echo "$prefix"
