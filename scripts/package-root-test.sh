@@ -43,7 +43,6 @@ cleanup() {
 }
 trap cleanup EXIT
 
-
 in_root() {
   chroot "$target" /usr/bin/env -i PATH=/usr/sbin:/usr/bin:/sbin:/bin HOME=/root LC_ALL=C.UTF-8 \
     DEBIAN_FRONTEND=noninteractive "$@"
