@@ -29,7 +29,8 @@ key="$( (cat "$0" "$toolchain"; echo "$deb_version") | sha256sum | cut -c1-12)"
 prefix="$cache/qt-$qt_version-mingw-$key"
 
 # Only the features the program and its tests use; everything else is off,
-# which saves about a quarter of the build. Set them all before the first
+# which saves about a quarter of the build. Optimised for size (-Os): smaller
+# libraries to download, and quicker to compile than -O3. Set them all before the first
 # build: a change later rebuilds most of Gui and Widgets.
 off_features=(
   # modules
@@ -74,7 +75,7 @@ started=$SECONDS
 "$root/tools/debian_sources.py" bookworm | awk '{ print "deb-src " $1 " " $2 " main" }' \
   > "$work/sources.list"
 apt_private=(-o "Dir::Etc::sourcelist=$work/sources.list" -o Dir::Etc::sourceparts=/dev/null
-  -o "Dir::State::lists=$work/lists" -o "Dir::Cache=$work/apt-cache")
+  -o "Dir::State::lists=$work/lists" -o "Dir::Cache=$work/apt-cache" -o APT::Sandbox::User=root)
 apt-get -qq "${apt_private[@]}" update >&2
 (cd "$work/source" &&
   apt-get -qq "${apt_private[@]}" source --download-only "qt6-base=$deb_version" >&2)
@@ -87,7 +88,7 @@ for feature in "${off_features[@]}"; do
 done
 echo "Qt $qt_version for Windows: configuring" >&2
 cmake -S "$src" -B "$work/build" -G Ninja -Wno-dev \
-  -DCMAKE_TOOLCHAIN_FILE="$toolchain" -DCMAKE_BUILD_TYPE=Release \
+  -DCMAKE_TOOLCHAIN_FILE="$toolchain" -DCMAKE_BUILD_TYPE=Release -DFEATURE_optimize_size=ON \
   -DCMAKE_INSTALL_PREFIX="$prefix" \
   -DQT_HOST_PATH=/usr -DQT_HOST_PATH_CMAKE_DIR=/usr/lib/x86_64-linux-gnu/cmake \
   -DBUILD_SHARED_LIBS=ON -DQT_BUILD_EXAMPLES=OFF -DQT_BUILD_TESTS=OFF \
