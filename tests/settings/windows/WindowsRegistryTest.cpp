@@ -25,18 +25,44 @@ namespace cases = bmi::settings::cases;
 
 namespace {
 
+// Removes `path` below HKEY_LOCAL_MACHINE in the given view. The view is
+// named when the key is opened: RegDeleteTree follows none on its own.
+bool deleteTree(const char *path, REGSAM view) {
+    HKEY key = nullptr;
+    const LSTATUS opened = RegOpenKeyExA(HKEY_LOCAL_MACHINE, path, 0, KEY_ALL_ACCESS | view, &key);
+    if (opened == ERROR_FILE_NOT_FOUND)
+        return true;
+    if (opened != ERROR_SUCCESS)
+        return false;
+    const LSTATUS emptied = RegDeleteTreeA(key, nullptr);
+    RegCloseKey(key);
+    return emptied == ERROR_SUCCESS &&
+           RegDeleteKeyExA(HKEY_LOCAL_MACHINE, path, view, 0) == ERROR_SUCCESS;
+}
+
+// Whether `valueName` of `path` below HKEY_LOCAL_MACHINE exists in the view.
+bool valueExists(const char *path, const char *valueName, REGSAM view) {
+    HKEY key = nullptr;
+    if (RegOpenKeyExA(HKEY_LOCAL_MACHINE, path, 0, KEY_READ | view, &key) != ERROR_SUCCESS)
+        return false;
+    const LSTATUS rc = RegQueryValueExA(key, valueName, nullptr, nullptr, nullptr, nullptr);
+    RegCloseKey(key);
+    return rc == ERROR_SUCCESS;
+}
+
 // The registry through the platform's own functions, never through the
-// code under test.
+// code under test, in the 32-bit view where the program keeps its values.
 class RegistryStore : public cases::Store {
 public:
     bool reset(const std::vector<cases::StoredValue> &values) override {
-        const LSTATUS rc = RegDeleteTreeA(HKEY_LOCAL_MACHINE, cases::kCaseArea);
-        if (rc != ERROR_SUCCESS && rc != ERROR_FILE_NOT_FOUND)
+        if (!deleteTree(cases::kCaseArea, KEY_WOW64_32KEY) ||
+            !deleteTree(cases::kCaseArea, KEY_WOW64_64KEY))
             return false;
         for (const cases::StoredValue &v : values) {
             HKEY key = nullptr;
-            if (RegCreateKeyExA(HKEY_LOCAL_MACHINE, v.keyPath, 0, nullptr, 0, KEY_WRITE, nullptr,
-                                &key, nullptr) != ERROR_SUCCESS)
+            if (RegCreateKeyExA(HKEY_LOCAL_MACHINE, v.keyPath, 0, nullptr, 0,
+                                KEY_WRITE | KEY_WOW64_32KEY, nullptr, &key,
+                                nullptr) != ERROR_SUCCESS)
                 return false;
             const LSTATUS set = RegSetValueExA(key, v.valueName, 0, v.type,
                                                reinterpret_cast<const BYTE *>(v.data.constData()),
@@ -78,6 +104,25 @@ int main() {
             std::printf("FAILED: %s\n", c.sentence.c_str());
             for (const std::string &failure : check.failures())
                 std::printf("    %s\n", failure.c_str());
+        }
+    }
+    // A 64-bit build keeps the value where the 32-bit program always had it,
+    // in the 32-bit view, and leaves the 64-bit view alone.
+    {
+        const char path[] = "Software\\Kelvane\\BMI";
+        store.reset({});
+        bmi::settings::RegistrySetKeyValue(bmi::settings::kHKeyLocalMachine,
+                                           QString::fromUtf8(path), QStringLiteral("Units"),
+                                           QStringLiteral("Metric"), bmi::settings::kRegSz);
+        const bool in32 = valueExists(path, "Units", KEY_WOW64_32KEY);
+        const bool in64 = valueExists(path, "Units", KEY_WOW64_64KEY);
+        if (in32 && !in64) {
+            ++passed;
+        } else {
+            ++failed;
+            std::printf("FAILED: the value is written to the 32-bit view only (32-bit view: %s, "
+                        "64-bit view: %s)\n",
+                        in32 ? "yes" : "no", in64 ? "yes" : "no");
         }
     }
     if (!store.reset({})) {
