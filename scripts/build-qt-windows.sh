@@ -42,12 +42,14 @@ off_features=(
   freetype harfbuzz direct2d pdf picture movie gif ico imageformat_ppm imageformat_xbm
   textodfwriter textmarkdownreader textmarkdownwriter sessionmanager
   undocommand undostack undogroup
-  # Widgets the program has none of
+  # Widgets the program has none of (Qt 6.4 cannot leave out the tool bar,
+  # the main window it needs and the menu bar: its compatibility file
+  # includes their headers)
   itemviews graphicsview graphicseffect mdiarea calendarwidget datetimeedit colordialog
   filedialog fontdialog wizard inputdialog progressdialog errormessage undoview columnview
   keysequenceedit lcdnumber dial splashscreen syntaxhighlighter textbrowser toolbox
   dockwidget fscompleter datawidgetmapper commandlinkbutton scroller style_stylesheet
-  toolbar mainwindow statusbar menubar
+  statusbar
   # Core
   sharedmemory systemsemaphore xmlstream jalalicalendar hijricalendar islamiccivilcalendar
   transposeproxymodel concatenatetablesproxymodel mimetype
