@@ -44,9 +44,10 @@ off_features=(
   undocommand undostack undogroup
   # Widgets the program has none of (Qt 6.4 cannot leave out the tool bar,
   # the main window it needs and the menu bar: its compatibility file
-  # includes their headers)
-  itemviews graphicsview graphicseffect mdiarea calendarwidget datetimeedit colordialog
-  filedialog fontdialog wizard inputdialog progressdialog errormessage undoview columnview
+  # includes their headers; nor the item views and the input dialog, which
+  # the native style's plug-in uses)
+  graphicsview graphicseffect mdiarea calendarwidget datetimeedit colordialog
+  filedialog fontdialog wizard progressdialog errormessage undoview columnview
   keysequenceedit lcdnumber dial splashscreen syntaxhighlighter textbrowser toolbox
   dockwidget fscompleter datawidgetmapper commandlinkbutton scroller style_stylesheet
   statusbar
@@ -83,6 +84,12 @@ apt-get -qq "${apt_private[@]}" update >&2
   apt-get -qq "${apt_private[@]}" source --download-only "qt6-base=$deb_version" >&2)
 tar -xf "$work"/source/qt6-base_*.orig.tar.xz -C "$work/source"
 src="$(echo "$work"/source/qtbase-everywhere-src-*)"
+# Qt 6.4 builds its DirectWrite font database (which the windows plug-in
+# offers only when asked for it by name) only with Direct2D: without that the
+# plug-in must not offer it.
+sed -i 's|^#if QT_CONFIG(directwrite3)$|#if QT_CONFIG(directwrite3) \&\& QT_CONFIG(direct2d)|' \
+  "$src/src/plugins/platforms/windows/qwindowsintegration.cpp"
+[ "$(grep -c 'QT_CONFIG(direct2d)' "$src/src/plugins/platforms/windows/qwindowsintegration.cpp")" = 2 ]
 
 args=()
 for feature in "${off_features[@]}"; do
