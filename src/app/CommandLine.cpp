@@ -8,6 +8,16 @@
 
 #include <cstdio>
 
+#ifdef Q_OS_WIN
+#ifndef WIN32_LEAN_AND_MEAN
+#define WIN32_LEAN_AND_MEAN
+#endif
+#ifndef NOMINMAX
+#define NOMINMAX
+#endif
+#include <windows.h>
+#endif
+
 namespace bmi::app {
 
 namespace {
@@ -142,6 +152,15 @@ QStringList argumentsOf(int argc, const char *const *argv) {
 }
 
 int finish(const CommandLine &commandLine) {
+#ifdef Q_OS_WIN
+    // A windowed program has no console of its own. Started from one, it
+    // writes there; its output redirected to a file or a pipe goes there.
+    if (GetFileType(GetStdHandle(STD_OUTPUT_HANDLE)) == FILE_TYPE_UNKNOWN &&
+        AttachConsole(ATTACH_PARENT_PROCESS)) {
+        std::freopen("CONOUT$", "w", stdout);
+        std::freopen("CONOUT$", "w", stderr);
+    }
+#endif
     std::fputs(commandLine.standardOutput.toLocal8Bit().constData(), stdout);
     std::fputs(commandLine.standardError.toLocal8Bit().constData(), stderr);
     // A full disk or a closed pipe must not pass for success.

@@ -8,6 +8,7 @@
 
 namespace bmi::platform {
 
+#ifndef Q_OS_WIN
 namespace {
 
 struct Fallbacks {
@@ -42,8 +43,14 @@ QString chooseFace(const QString &face, const QStringList &installed) {
     }
     return face;
 }
+#endif
 
 QString drawnFace(const QString &face) {
+#ifdef Q_OS_WIN
+    // Windows has every face the windows name, and its own font mapper
+    // stands in for one a user has removed.
+    return face;
+#else
     // One list of families for the whole run: asking the database about one
     // family at a time would have it look up aliases through the system's
     // font configuration each time.
@@ -53,6 +60,7 @@ QString drawnFace(const QString &face) {
     if (it == resolved.constEnd())
         it = resolved.insert(face, chooseFace(face, installed));
     return *it;
+#endif
 }
 
 QFont faceFont(const QString &face, double points, bool bold, bool italic) {

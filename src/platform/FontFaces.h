@@ -14,12 +14,15 @@ namespace bmi::platform {
 
 // The installed face to draw `face` in: `face` itself where it is installed,
 // else its first installed fallback, else `face` (the toolkit's own fallback
-// then decides).
+// then decides). On Windows, where the faces are part of the system, always
+// `face`.
 QString drawnFace(const QString &face);
 
+#ifndef Q_OS_WIN
 // The rule behind drawnFace, given the installed families: `face` where it
 // is among them, else its first fallback that is, else `face`.
 QString chooseFace(const QString &face, const QStringList &installed);
+#endif
 
 // A font of `face`, resolved as drawnFace does, at `points` in the given style.
 QFont faceFont(const QString &face, double points, bool bold = false, bool italic = false);

@@ -7,8 +7,10 @@
 
 namespace {
 
-using bmi::platform::chooseFace;
 using bmi::platform::drawnFace;
+
+#ifndef Q_OS_WIN // Windows has the faces; there is no fallback to choose
+using bmi::platform::chooseFace;
 
 TEST(FontFacesTest, ANamedFaceIsDrawnInItselfWhereInstalledElseInItsFallback) {
     struct Row {
@@ -40,6 +42,7 @@ TEST(FontFacesTest, ANamedFaceIsDrawnInItselfWhereInstalledElseInItsFallback) {
                   QString::fromLatin1(row.drawn));
     }
 }
+#endif
 
 // The shared font objects keep the name they were given and draw in the
 // same face as the windows' own fonts.
