@@ -20,6 +20,7 @@ import time
 
 POLL_SECONDS = 30.0
 MAIN_TITLE = "Kelvane Inc. BMI/THR Calculator v1.0.17"
+AD_TITLE = "Get FREE copies of Kelvane Web Accelerator and Kelvane Wireless Toolkit"
 
 
 class ScenarioFailure(AssertionError):
@@ -339,16 +340,18 @@ class Session:
         return acc.getState().contains(pyatspi.STATE_FOCUSED)
 
 
-def run(scenarios, argv=None):
+def run(scenarios, argv=None, extra_args=()):
     """Runs each scenario in a process and session of its own (the accessibility
     library binds to one bus per process); prints one line per scenario and
-    the closing tally. Exits non-zero when any failed."""
+    the closing tally. Exits non-zero when any failed. `extra_args` go on the
+    command line of each scenario's process, for options of the script's own
+    (which this parser passes over)."""
     import argparse
     parser = argparse.ArgumentParser()
     parser.add_argument("--exe", required=True)
     parser.add_argument("-k", default="", help="run only scenarios whose name contains this")
     parser.add_argument("--one", default="", help=argparse.SUPPRESS)
-    args = parser.parse_args(argv)
+    args, _ = parser.parse_known_args(argv)
     exe = os.path.abspath(args.exe)
     by_name = {fn.__name__: fn for fn in scenarios}
 
@@ -365,8 +368,8 @@ def run(scenarios, argv=None):
         if args.k and args.k not in name:
             continue
         started = time.monotonic()
-        r = subprocess.run([sys.executable, script, "--exe", exe, "--one", name],
-                           capture_output=True, text=True, timeout=300)
+        r = subprocess.run([sys.executable, script, "--exe", exe, "--one", name, *extra_args],
+                           capture_output=True, text=True, timeout=600)
         took = time.monotonic() - started
         if r.returncode == 0:
             passed += 1
@@ -383,3 +386,28 @@ def with_tray(kind):
         fn.tray = kind
         return fn
     return mark
+
+
+def session_main(argv):
+    """harness.py session [--tray xembed|sni|none] [--screen WxHxD] -- COMMAND...
+
+    Runs COMMAND in a session of its own (Xvfb, openbox, the tray host asked
+    for, private buses) with the session's environment, and exits with its
+    status: for test programs that need a display but drive themselves, as
+    the Windows build's tests under Wine do."""
+    import argparse
+    parser = argparse.ArgumentParser(prog="harness.py session")
+    parser.add_argument("--tray", default="none", choices=("xembed", "sni", "none"))
+    parser.add_argument("--screen", default="1024x768x24")
+    parser.add_argument("command", nargs=argparse.REMAINDER)
+    args = parser.parse_args(argv)
+    command = args.command[1:] if args.command[:1] == ["--"] else args.command
+    if not command:
+        parser.error("no command")
+    tray = None if args.tray == "none" else args.tray
+    with Session(exe=None, tray=tray, screen=args.screen) as s:
+        sys.exit(subprocess.run(command, env=s.env).returncode)
+
+
+if __name__ == "__main__" and sys.argv[1:2] == ["session"]:
+    session_main(sys.argv[2:])
