@@ -1,0 +1,57 @@
+// The windows' saved designs against the maker's values they repeat.
+#include "controls/linklabel/KLinkLabel.h"
+#include "platform/MakerValues.h"
+#include "support/EveryWindow.h"
+#include "support/QtPrinters.h"
+#include "support/Recorders.h"
+#include "support/TempSettings.h"
+
+#include <QUrl>
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+namespace {
+
+// The addresses the links show and open are the maker's, which the program
+// keeps in one place; the saved designs repeat them and must not drift
+// from it.
+TEST(SavedDesigns, TheLinksShowAndOpenTheMakersValues) {
+    using bmi::maker::Product;
+    const QString homePage = QString::fromLatin1(bmi::maker::kHomePage);
+    struct Row {
+        const char *window;
+        const char *link;
+        QString caption; // empty: the caption is the window's own text
+        QString url;
+    };
+    const Row rows[] = {
+        {"frmMain",
+         "KLinkLabel2",
+         {},
+         QStringLiteral("mailto:") + QLatin1String(bmi::maker::kSalesAddress)},
+        {"frmMain", "KLinkLabel1", QUrl(homePage).host(), homePage},
+        {"frmAbout", "KLinkLabel1", {}, bmi::maker::downloadPage(Product::WebAccelerator)},
+    };
+    bmi::test::TempSettings settings;
+    bmi::test::SeamRecorder seams;
+    int checked = 0;
+    for (const auto &make : bmi::test::everyWindow()) {
+        const std::unique_ptr<QWidget> window = make();
+        for (const Row &r : rows) {
+            if (window->objectName() != QLatin1String(r.window))
+                continue;
+            const auto *link = window->findChild<KLinkLabel *>(QLatin1String(r.link));
+            ASSERT_NE(link, nullptr) << r.window << "." << r.link;
+            EXPECT_EQ(link->URL(), r.url) << r.window << "." << r.link;
+            if (!r.caption.isEmpty()) {
+                EXPECT_EQ(link->Caption(), r.caption) << r.window << "." << r.link;
+            }
+            ++checked;
+        }
+    }
+    EXPECT_EQ(checked, 3) << "every row's window was made";
+}
+
+} // namespace
