@@ -216,7 +216,7 @@ void KDWButton::paintSurface() {
     // pixels, while the caption and the picture are drawn at the device's
     // own resolution.
     QImage &dc = surfaceToPaint(devicePixelRatioF());
-    dc.fill(translate(m_model.surface().backColor));
+    dc.fill(translate(m_model.BackColor()));
     const bmi::controls::ButtonLook look = m_model.paintLook();
     switch (look) {
     case bmi::controls::ButtonLook::Disabled:
@@ -277,7 +277,7 @@ void KDWButton::captionPass(QImage &dc, OleColor color, int x, int y) {
     if (caption.isEmpty())
         return;
     QPainter painter(&dc);
-    const QFont font = captionFont(m_model.surface().font);
+    const QFont font = captionFont(m_model.Font());
     painter.setFont(font);
     painter.setPen(translate(color));
     // The point is the text's top-left corner; only the glyphs are drawn.

@@ -35,12 +35,12 @@ public:
     void setNormUnderline(bool val) { m_model.setNormUnderline(val); }
     bool HoverUnderline() const { return m_model.HoverUnderline(); }
     void setHoverUnderline(bool val) { m_model.setHoverUnderline(val); }
-    bmi::platform::FontRef Font() const override { return m_model.Font(); }
+    bmi::platform::FontRef Font() const { return m_model.Font(); }
     const QString &Caption() const { return m_model.Caption(); }
     void setCaption(const QString &val) { m_model.setCaption(val); }
     const QString &URL() const { return m_model.URL(); }
     void setURL(const QString &val) { m_model.setURL(val); }
-    bool Enabled() const override { return m_model.Enabled(); }
+    bool Enabled() const { return m_model.Enabled(); }
 
     void InitProperties(const bmi::platform::AmbientProperties &ambient) {
         m_model.InitProperties(ambient);
@@ -70,6 +70,8 @@ protected:
     void mouseDoubleClickEvent(QMouseEvent *event) override;
 
     // UserControl
+    bool enabledProperty() const override { return m_model.Enabled(); }
+    bmi::platform::FontRef fontProperty() const override { return m_model.Font(); }
     void paintSurface() override;
     void pointerGone() override { m_model.pointerGone(); }
     void writeEnabled(bool enabled) override { m_model.setEnabled(enabled); }
