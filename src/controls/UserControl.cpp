@@ -74,7 +74,8 @@ void UserControl::changeEvent(QEvent *event) {
     case QEvent::EnabledChange:
         // Qt's own flag for "disabled by a call on this widget": the
         // container's state does not change the control's property.
-        if (const bool own = !testAttribute(Qt::WA_ForceDisabled); !m_applying && own != Enabled())
+        if (const bool own = !testAttribute(Qt::WA_ForceDisabled);
+            !m_applying && own != enabledProperty())
             writeEnabled(own);
         // A disabled control gets no more moves, so none would end the hover.
         if (!isEnabled())
@@ -87,7 +88,7 @@ void UserControl::changeEvent(QEvent *event) {
         if (!m_applying && testAttribute(Qt::WA_SetFont)) {
             platform::FontRef set = platform::makeFont(font());
             // The control's font object stays unless the font is another.
-            if (const platform::FontRef current = Font(); !current || *set != *current)
+            if (const platform::FontRef current = fontProperty(); !current || *set != *current)
                 writeFont(std::move(set));
         }
         break;

@@ -14,10 +14,6 @@ namespace bmi::controls {
 class UserControl : public QWidget {
     Q_OBJECT
 public:
-    // The control's Enabled and Font properties.
-    virtual bool Enabled() const = 0;
-    virtual platform::FontRef Font() const = 0;
-
     // The device context with the control drawn as it stands, at the device
     // pixel ratio of its last paint.
     const QImage &surface() const;
@@ -40,6 +36,9 @@ protected:
     // once when it is next painted or its surface is read, not at every
     // property.
     void requestPaint();
+    // The control's Enabled and Font properties.
+    virtual bool enabledProperty() const = 0;
+    virtual platform::FontRef fontProperty() const = 0;
     // Ends the hover as a move outside the control would.
     virtual void pointerGone() = 0;
     // Write the properties, as a QWidget::setEnabled or QWidget::setFont

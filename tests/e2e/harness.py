@@ -230,6 +230,19 @@ class Session:
         except subprocess.TimeoutExpired:
             raise ScenarioFailure("the program did not end")
 
+    def stop_app(self):
+        """Ends the running copy by its id and waits until it has left the
+        accessibility bus, so nothing found later belongs to it."""
+        self.app.terminate()
+        self.app.wait(timeout=15)
+        desktop = self.atspi().Registry.getDesktop(0)
+
+        def gone():
+            return all(desktop.getChildAtIndex(i) is None or
+                       desktop.getChildAtIndex(i).name != "kelvane-bmi"
+                       for i in range(desktop.childCount))
+        wait_for(gone, "the program to leave the accessibility bus")
+
     # -- X helpers ------------------------------------------------------------
     def xdotool(self, *args, check_rc=True):
         r = subprocess.run(["xdotool", *args], env=self.env, capture_output=True, text=True)
@@ -282,6 +295,14 @@ class Session:
 
     def settings_dir(self):
         return self.env["XDG_CONFIG_HOME"]
+
+    def hive_text(self):
+        """The settings file as the program left it; empty while there is none."""
+        path = os.path.join(self.settings_dir(), "kelvane-bmi", "HKEY_LOCAL_MACHINE.reg")
+        if not os.path.exists(path):
+            return ""
+        with open(path, encoding="utf-8") as f:
+            return f.read()
 
     # -- accessibility ---------------------------------------------------------
     def atspi(self):
@@ -338,6 +359,9 @@ class Session:
     def is_focused(self, acc):
         pyatspi = self.atspi()
         return acc.getState().contains(pyatspi.STATE_FOCUSED)
+
+    def is_checked(self, acc):
+        return acc.getState().contains(self.atspi().STATE_CHECKED)
 
 
 def run(scenarios, argv=None, extra_args=()):

@@ -102,19 +102,6 @@ class WaylandSession(Session):
         wait_for(lambda: self.is_showing(self.main_frame), "the main window on the screen")
         return self.app
 
-    def stop_app(self):
-        """Ends the running copy by its id and waits until it has left the
-        accessibility bus, so nothing found later belongs to it."""
-        self.app.terminate()
-        self.app.wait(timeout=15)
-        desktop = self.atspi().Registry.getDesktop(0)
-
-        def gone():
-            return all(desktop.getChildAtIndex(i) is None or
-                       desktop.getChildAtIndex(i).name != "kelvane-bmi"
-                       for i in range(desktop.childCount))
-        wait_for(gone, "the program to leave the accessibility bus")
-
     # -- accessibility in place of input ----------------------------------------
     def is_showing(self, acc):
         return acc.getState().contains(self.atspi().STATE_SHOWING)
@@ -128,15 +115,6 @@ class WaylandSession(Session):
         check("Press" in names, f"{acc.name} offers no Press action, only {names}")
         check(action.doAction(names.index("Press")), f"{acc.name}: Press failed")
 
-    def is_checked(self, acc):
-        return acc.getState().contains(self.atspi().STATE_CHECKED)
-
-    def hive_text(self):
-        path = os.path.join(self.settings_dir(), "kelvane-bmi", "HKEY_LOCAL_MACHINE.reg")
-        if not os.path.exists(path):
-            return ""
-        with open(path, encoding="utf-8") as f:
-            return f.read()
 
 
 def wayland(backend="headless", tray=None):

@@ -1,7 +1,7 @@
 #pragma once
 
+#include "controls/PropertyTable.h"
 #include "controls/button/ButtonLayout.h"
-#include "controls/button/ButtonPropertySet.h"
 #include "controls/button/ButtonStateMachine.h"
 #include "platform/OleColor.h"
 #include "platform/PropertyBag.h"
@@ -16,6 +16,44 @@
 
 namespace bmi::controls {
 
+// The defaults of the custom-drawn button's persisted set.
+inline constexpr platform::OleColor kDefaultTextColor = 0x80000012u;  // button text
+inline constexpr platform::OleColor kDefaultHoverColor = 0x8000000Du; // highlight
+inline constexpr platform::OleColor kDefaultBackColor = 0x8000000Fu;  // button face
+inline constexpr platform::OleColor kDefaultMaskColor = 0x000000FFu;  // pure red
+// ButtonPicture is read and set as no picture when nothing else is given.
+inline const platform::PictureRef kNoPicture;
+// ButtonPicture is written with this integer as its default, which no
+// picture equals, so a set picture is always stored.
+inline constexpr std::int32_t kButtonPictureWriteDefault = 1;
+
+} // namespace bmi::controls
+
+// The custom-drawn button's properties, in the order of its persisted set,
+// which is also the order a new instance sets them in. The columns are those
+// of PropertyTable.h. Font and BackColor stand for the surface's own font
+// and background, which the container's ambient ones start as; every other
+// property is zero, empty or absent until it is first set. A new instance
+// takes the read defaults; the font is read straight onto the surface,
+// without a layout.
+// clang-format off
+#define BMI_BUTTON_PROPERTIES(P)                                                                                                                                                               \
+   /* name                type                       param        unloaded             initial              read default         write default               load     redraw   surface */       \
+    P(Font,               bmi::platform::FontRef,    font,        m_ambient.font,      ambient.font,        ambient.font,        ambient.font,               Surface, LayOut,  surfaceFont)    \
+    P(Caption,            QString,                   caption,     QString(),           ambient.displayName, ambient.displayName, ambient.displayName,        Setter,  LayOut,  keepSurface)    \
+    P(Enabled,            bool,                      enabled,     false,               true,                true,                true,                       Setter,  Repaint, surfaceEnabled) \
+    P(ShowFocus,          bool,                      showFocus,   false,               false,               false,               false,                      Setter,  Repaint, focusShown)     \
+    P(TextColor,          bmi::platform::OleColor,   color,       0,                   kDefaultTextColor,   kDefaultTextColor,   kDefaultTextColor,          Setter,  Repaint, keepSurface)    \
+    P(HoverColor,         bmi::platform::OleColor,   color,       0,                   kDefaultHoverColor,  kDefaultHoverColor,  kDefaultHoverColor,         Setter,  Repaint, keepSurface)    \
+    P(BackColor,          bmi::platform::OleColor,   color,       m_ambient.backColor, kDefaultBackColor,   kDefaultBackColor,   kDefaultBackColor,          Setter,  Repaint, keepSurface)    \
+    P(ButtonBorderStyle,  std::int32_t,              style,       0,                   BorderNone,          BorderNone,          BorderNone,                 Setter,  Repaint, keepSurface)    \
+    P(ButtonPicture,      bmi::platform::PictureRef, picture,     nullptr,             kNoPicture,          kNoPicture,          kButtonPictureWriteDefault, Setter,  LayOut,  keepSurface)    \
+    P(PictureMaskColor,   bmi::platform::OleColor,   color,       0,                   kDefaultMaskColor,   kDefaultMaskColor,   kDefaultMaskColor,          Setter,  Repaint, keepSurface)    \
+    P(PictureOrientation, std::int32_t,              orientation, 0,                   PictureTop,          PictureTop,          PictureTop,                 Setter,  LayOut,  keepSurface)
+// clang-format on
+
+namespace bmi::controls {
+
 // Which face a paint draws; the first that applies wins.
 enum class ButtonLook { Disabled, Pressed, Hover, Normal };
 
@@ -24,7 +62,7 @@ enum class ButtonLook { Disabled, Pressed, Hover, Normal };
 // press and focus rules. It draws and measures nothing; its host measures
 // the caption, repaints, raises the events, hears of changed properties and
 // keeps the surface's enabled state and font as the properties say.
-class ButtonModel final : public ButtonProperties {
+class ButtonModel final : private PropertyTableSupport {
 public:
     class Host : public ButtonHost {
     public:
@@ -41,12 +79,6 @@ public:
         ~Host() = default;
     };
 
-    // What the surface holds beside the members: its font and background.
-    struct Surface {
-        platform::FontRef font;
-        platform::OleColor backColor = kDefaultBackColor;
-    };
-
     // Until InitProperties or ReadProperties runs every property is zero,
     // empty or absent; the surface starts with the container's font and
     // background colour.
@@ -55,10 +87,15 @@ public:
     const platform::AmbientProperties &ambient() const { return m_ambient; }
     void setAmbient(const platform::AmbientProperties &ambient) { m_ambient = ambient; }
 
-    // A designer places a new instance.
+    // A designer places a new instance: every property through its setter,
+    // in table order.
     void InitProperties();
-    // The instance is loaded from, or saved into, its container's bag.
+    // Reads every key in table order with its read default and applies it;
+    // a key whose stored value cannot be converted is skipped and its
+    // property keeps its value.
     void ReadProperties(const platform::PropertyBag &bag);
+    // Writes every key in table order with its write default; the bag leaves
+    // out what equals the default.
     void WriteProperties(platform::PropertyBag &bag) const;
 
     // The host's events. Positions are twips from the control's top-left
@@ -79,58 +116,37 @@ public:
     // flag is set first, as the paint does.
     ButtonLook paintLook();
 
-    // The public properties. Setting one stores it, repaints (Caption, Font,
+    // The public properties: Font(), setFont() and so on for every row of
+    // the table. Setting one stores it, repaints (Caption, Font,
     // ButtonPicture and PictureOrientation lay out first) and signals its
     // name; Enabled and Font also set the surface's own.
-    platform::FontRef Font() const override { return m_surface.font; }
-    void setFont(platform::FontRef font) override;
-    // The font as the persisted set loads it: no layout, no repaint.
-    void assignSurfaceFont(platform::FontRef font) override;
-    QString Caption() const override { return m_Caption; }
-    void setCaption(const QString &caption) override;
-    bool Enabled() const override { return m_Enabled; }
-    void setEnabled(bool enabled) override;
-    bool ShowFocus() const override { return m_ShowFocus; }
-    void setShowFocus(bool showFocus) override;
-    platform::OleColor TextColor() const override { return m_TextColor; }
-    void setTextColor(platform::OleColor color) override;
-    platform::OleColor HoverColor() const override { return m_HoverColor; }
-    void setHoverColor(platform::OleColor color) override;
-    platform::OleColor BackColor() const override { return m_surface.backColor; }
-    void setBackColor(platform::OleColor color) override;
-    std::int32_t ButtonBorderStyle() const override { return m_ButtonBorderStyle; }
-    void setButtonBorderStyle(std::int32_t style) override;
-    platform::PictureRef ButtonPicture() const override { return m_ButtonPicture; }
-    void setButtonPicture(platform::PictureRef picture) override;
-    platform::OleColor PictureMaskColor() const override { return m_PictureMaskColor; }
-    void setPictureMaskColor(platform::OleColor color) override;
-    std::int32_t PictureOrientation() const override { return m_PictureOrientation; }
-    void setPictureOrientation(std::int32_t orientation) override;
+    BMI_BUTTON_PROPERTIES(BMI_PROPERTY_ACCESSORS)
 
     const ButtonLayout &layout() const { return m_layout; }
     const ButtonStateMachine &state() const { return m_state; }
-    const Surface &surface() const { return m_surface; }
 
 private:
     // Geometry from the surface's size, then LayoutContent, then the paint.
     void handleResize();
     void LayoutContent();
+    void redrawFor(Redraw redraw);
     void changed(const char *propertyName);
+
+    // The surface's share of the writes.
+    void surfaceFont(const platform::FontRef &font) { m_host.setSurfaceFont(font); }
+    // A disabled surface takes no mouse or keyboard input.
+    void surfaceEnabled(bool enabled) { m_host.setSurfaceEnabled(enabled); }
+    // ShowFocus turned off takes the focus rectangle away.
+    void focusShown(bool shown) {
+        if (!shown)
+            m_state.clearFocus();
+    }
 
     Host &m_host;
     platform::AmbientProperties m_ambient;
     ButtonLayout m_layout;
     ButtonStateMachine m_state{m_host, m_layout};
-    QString m_Caption;
-    bool m_Enabled = false;
-    bool m_ShowFocus = false;
-    platform::OleColor m_TextColor = 0;
-    platform::OleColor m_HoverColor = 0;
-    std::int32_t m_ButtonBorderStyle = 0;
-    platform::PictureRef m_ButtonPicture;
-    platform::OleColor m_PictureMaskColor = 0;
-    std::int32_t m_PictureOrientation = 0;
-    Surface m_surface;
+    BMI_BUTTON_PROPERTIES(BMI_PROPERTY_STORAGE)
 };
 
 } // namespace bmi::controls

@@ -46,14 +46,6 @@ RasterDc rasterOf(QImage &surface) {
     return RasterDc::lend(surface, surface.devicePixelRatio());
 }
 
-// Runs one step of a paint; a step that fails leaves its part undrawn.
-template <typename F> void paintStep(F &&step) {
-    try {
-        step();
-    } catch (...) {
-    }
-}
-
 } // namespace
 
 // Screen readers see a push button named by its accessible name, or else by
@@ -224,34 +216,37 @@ void KDWButton::paintSurface() {
     // pixels, while the caption and the picture are drawn at the device's
     // own resolution.
     QImage &dc = surfaceToPaint(devicePixelRatioF());
-    paintStep([&] { dc.fill(translate(m_model.surface().backColor)); });
-    bmi::controls::ButtonLook look = bmi::controls::ButtonLook::Normal;
-    paintStep([&] { look = m_model.paintLook(); });
-    paintStep([&] {
-        switch (look) {
-        case bmi::controls::ButtonLook::Disabled:
-            DrawDisabledFace(dc);
-            break;
-        case bmi::controls::ButtonLook::Pressed:
-            DrawPressedFace(dc);
-            break;
-        case bmi::controls::ButtonLook::Hover:
-            DrawHoverFace(dc);
-            break;
-        case bmi::controls::ButtonLook::Normal:
-            DrawNormalFace(dc);
-            break;
-        }
-    });
+    dc.fill(translate(m_model.BackColor()));
+    const bmi::controls::ButtonLook look = m_model.paintLook();
+    switch (look) {
+    case bmi::controls::ButtonLook::Disabled:
+        DrawDisabledFace(dc);
+        break;
+    case bmi::controls::ButtonLook::Pressed:
+        DrawPressedFace(dc);
+        break;
+    case bmi::controls::ButtonLook::Hover:
+        DrawHoverFace(dc);
+        break;
+    case bmi::controls::ButtonLook::Normal:
+        DrawNormalFace(dc);
+        break;
+    }
     // No focus rectangle on a disabled control.
-    paintStep([&] {
-        if (look != bmi::controls::ButtonLook::Disabled && m_model.state().hasFocus()) {
-            RasterDc raster = rasterOf(dc);
-            bmi::platform::drawFocusRect(raster, m_model.layout().focusRect());
-        }
-    });
-    // Last, so the picture covers the focus rectangle where they meet.
-    paintStep([&] { DrawButtonPicture(dc); });
+    if (look != bmi::controls::ButtonLook::Disabled && m_model.state().hasFocus()) {
+        RasterDc raster = rasterOf(dc);
+        bmi::platform::drawFocusRect(raster, m_model.layout().focusRect());
+    }
+    // Last, so the picture covers the focus rectangle where they meet. The
+    // picture drawing is the one step of a paint that can fail: for a
+    // picture that is neither a bitmap nor an icon it raises error 481
+    // before it draws anything, and the face, caption and focus rectangle
+    // stay as drawn (the layout still keeps the picture's place). Nothing
+    // else here throws, so anything else that does is a fault and goes on.
+    try {
+        DrawButtonPicture(dc);
+    } catch (const bmi::controls::InvalidPictureError &) {
+    }
     surfacePainted();
 }
 
@@ -282,7 +277,7 @@ void KDWButton::captionPass(QImage &dc, OleColor color, int x, int y) {
     if (caption.isEmpty())
         return;
     QPainter painter(&dc);
-    const QFont font = captionFont(m_model.surface().font);
+    const QFont font = captionFont(m_model.Font());
     painter.setFont(font);
     painter.setPen(translate(color));
     // The point is the text's top-left corner; only the glyphs are drawn.

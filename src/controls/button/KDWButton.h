@@ -37,33 +37,13 @@ public:
         m_model.setAmbient(ambient);
     }
 
-    // The public properties, as the model has them. Enabled is written with
-    // QWidget::setEnabled, Font with model().setFont, so that QWidget's own
-    // stay as they are.
-    bmi::platform::FontRef Font() const override { return m_model.Font(); }
-    QString Caption() const { return m_model.Caption(); }
-    void setCaption(const QString &caption) { m_model.setCaption(caption); }
-    bool Enabled() const override { return m_model.Enabled(); }
-    bool ShowFocus() const { return m_model.ShowFocus(); }
-    void setShowFocus(bool showFocus) { m_model.setShowFocus(showFocus); }
-    bmi::platform::OleColor TextColor() const { return m_model.TextColor(); }
-    void setTextColor(bmi::platform::OleColor color) { m_model.setTextColor(color); }
-    bmi::platform::OleColor HoverColor() const { return m_model.HoverColor(); }
-    void setHoverColor(bmi::platform::OleColor color) { m_model.setHoverColor(color); }
-    bmi::platform::OleColor BackColor() const { return m_model.BackColor(); }
-    void setBackColor(bmi::platform::OleColor color) { m_model.setBackColor(color); }
-    std::int32_t ButtonBorderStyle() const { return m_model.ButtonBorderStyle(); }
-    void setButtonBorderStyle(std::int32_t style) { m_model.setButtonBorderStyle(style); }
-    bmi::platform::PictureRef ButtonPicture() const { return m_model.ButtonPicture(); }
-    void setButtonPicture(bmi::platform::PictureRef picture) {
-        m_model.setButtonPicture(std::move(picture));
-    }
-    bmi::platform::OleColor PictureMaskColor() const { return m_model.PictureMaskColor(); }
-    void setPictureMaskColor(bmi::platform::OleColor color) { m_model.setPictureMaskColor(color); }
-    std::int32_t PictureOrientation() const { return m_model.PictureOrientation(); }
-    void setPictureOrientation(std::int32_t orientation) {
-        m_model.setPictureOrientation(orientation);
-    }
+    // The public properties, as the model has them: Caption(),
+    // setCaption() and so on for every row of the model's table. Writing
+    // Enabled or Font here is writing the property, which sets Qt's enabled
+    // state and font as well; QWidget::setEnabled and QWidget::setFont on
+    // the control write the property in turn.
+    BMI_BUTTON_PROPERTIES(BMI_PROPERTY_FORWARD)
+    using QWidget::setFont;
 
     const bmi::controls::ButtonLayout &contentLayout() const { return m_model.layout(); }
     const bmi::controls::ButtonStateMachine &state() const { return m_model.state(); }
@@ -85,10 +65,12 @@ protected:
     void focusOutEvent(QFocusEvent *event) override;
 
     // UserControl
+    bool enabledProperty() const override { return m_model.Enabled(); }
+    bmi::platform::FontRef fontProperty() const override { return m_model.Font(); }
     void paintSurface() override;
     void pointerGone() override { m_model.pointerGone(); }
     void writeEnabled(bool enabled) override { m_model.setEnabled(enabled); }
-    void writeFont(bmi::platform::FontRef font) override { m_model.setFont(std::move(font)); }
+    void writeFont(bmi::platform::FontRef font) override { m_model.setFont(font); }
 
 private:
     friend class KDWButtonAccessible;

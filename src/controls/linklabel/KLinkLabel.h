@@ -20,27 +20,13 @@ public:
     LinkLabelModel &model() { return m_model; }
     const LinkLabelModel &model() const { return m_model; }
 
-    // The properties in interface order, as the model has them. Enabled is
-    // written with QWidget::setEnabled, Font with model().setFont, so that
-    // QWidget's own stay as they are.
-    bmi::platform::OleColor BackColor() const { return m_model.BackColor(); }
-    void setBackColor(bmi::platform::OleColor NewColor) { m_model.setBackColor(NewColor); }
-    bmi::platform::OleColor NormTextColor() const { return m_model.NormTextColor(); }
-    void setNormTextColor(bmi::platform::OleColor NewColor) { m_model.setNormTextColor(NewColor); }
-    bmi::platform::OleColor HoverTextColor() const { return m_model.HoverTextColor(); }
-    void setHoverTextColor(bmi::platform::OleColor NewColor) {
-        m_model.setHoverTextColor(NewColor);
-    }
-    bool NormUnderline() const { return m_model.NormUnderline(); }
-    void setNormUnderline(bool val) { m_model.setNormUnderline(val); }
-    bool HoverUnderline() const { return m_model.HoverUnderline(); }
-    void setHoverUnderline(bool val) { m_model.setHoverUnderline(val); }
-    bmi::platform::FontRef Font() const override { return m_model.Font(); }
-    const QString &Caption() const { return m_model.Caption(); }
-    void setCaption(const QString &val) { m_model.setCaption(val); }
-    const QString &URL() const { return m_model.URL(); }
-    void setURL(const QString &val) { m_model.setURL(val); }
-    bool Enabled() const override { return m_model.Enabled(); }
+    // The properties, as the model has them: BackColor(), setBackColor()
+    // and so on for every row of the model's table. Writing Enabled or Font
+    // here is writing the property, which sets Qt's enabled state and font
+    // as well; QWidget::setEnabled and QWidget::setFont on the label write
+    // the property in turn.
+    BMI_LINK_LABEL_PROPERTIES(BMI_PROPERTY_FORWARD)
+    using QWidget::setFont;
 
     void InitProperties(const bmi::platform::AmbientProperties &ambient) {
         m_model.InitProperties(ambient);
@@ -70,10 +56,12 @@ protected:
     void mouseDoubleClickEvent(QMouseEvent *event) override;
 
     // UserControl
+    bool enabledProperty() const override { return m_model.Enabled(); }
+    bmi::platform::FontRef fontProperty() const override { return m_model.Font(); }
     void paintSurface() override;
     void pointerGone() override { m_model.pointerGone(); }
     void writeEnabled(bool enabled) override { m_model.setEnabled(enabled); }
-    void writeFont(bmi::platform::FontRef font) override { m_model.setFont(std::move(font)); }
+    void writeFont(bmi::platform::FontRef font) override { m_model.setFont(font); }
 
 private:
     // LinkLabelModel::Host

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "controls/PropertyTable.h"
 #include "platform/MakerValues.h"
 #include "platform/OleColor.h"
 #include "platform/PropertyBag.h"
@@ -9,25 +10,46 @@
 
 #include <cstdint>
 
+// The hyperlink label's properties, in the order of its saved set, which is
+// also the order a new instance sets them in. The columns are those of
+// PropertyTable.h. A new instance takes the container's name as caption,
+// not the saved set's default; the font is always saved.
+// clang-format off
+#define BMI_LINK_LABEL_PROPERTIES(P)                                                                                                                                              \
+   /* name            type                     param     unloaded            initial              read default       write default             load    redraw   surface */         \
+    P(Font,           bmi::platform::FontRef,  NewFont,  nullptr,            ambient.font,        ambient.font,      bmi::platform::FontRef(), Setter, Repaint, surfaceFont)      \
+    P(BackColor,      bmi::platform::OleColor, NewColor, kUnloadedBackColor, ambient.backColor,   ambient.backColor, ambient.backColor,        Setter, Repaint, surfaceBackColor) \
+    P(NormTextColor,  bmi::platform::OleColor, NewColor, kUnloadedTextColor, ambient.foreColor,   ambient.foreColor, ambient.foreColor,        Setter, Repaint, surfaceTextColor) \
+    P(HoverTextColor, bmi::platform::OleColor, NewColor, kUnloadedTextColor, ambient.foreColor,   ambient.foreColor, ambient.foreColor,        Setter, Repaint, keepSurface)      \
+    P(URL,            QString,                 val,      QString(),          kDefaultUrl,         kDefaultUrl,       kDefaultUrl,              Setter, None,    keepSurface)      \
+    P(Enabled,        bool,                    val,      true,               true,                true,              true,                     Setter, None,    surfaceEnabled)   \
+    P(Caption,        QString,                 val,      QString(),          ambient.displayName, kDefaultCaption,   kDefaultCaption,          Setter, Repaint, keepSurface)      \
+    P(NormUnderline,  bool,                    val,      false,              false,               false,             false,                    Setter, Repaint, surfaceUnderline) \
+    P(HoverUnderline, bool,                    val,      false,              true,                true,              true,                     Setter, Repaint, keepSurface)
+// clang-format on
+
 // The hyperlink label without a screen: its nine properties and what each
 // write does, the saved set, the recorded size, the hover rule and the click.
 // It keeps the drawing surface's attributes (colours, underline, font,
 // enabled) but draws nothing; the host repaints, hears of changed
 // properties, keeps the surface's enabled state and font as the properties
 // say, and serves the mouse capture. Positions and sizes are in twips.
-class LinkLabelModel {
+class LinkLabelModel : private bmi::controls::PropertyTableSupport {
 public:
     // The maker's home page: the default URL of every label.
     static inline const QString kDefaultUrl = QString::fromLatin1(bmi::maker::kHomePage);
     // The caption a saved set without one loads.
     static inline const QString kDefaultCaption = QStringLiteral("URL Label");
+    // The colours of a label not loaded yet: the surface's own.
+    static constexpr bmi::platform::OleColor kUnloadedBackColor =
+        bmi::platform::systemColor(bmi::platform::ColorButtonFace);
+    static constexpr bmi::platform::OleColor kUnloadedTextColor =
+        bmi::platform::systemColor(bmi::platform::ColorButtonText);
 
     // What the drawing surface holds; paint reads only this.
     struct Surface {
-        bmi::platform::OleColor backColor =
-            bmi::platform::systemColor(bmi::platform::ColorButtonFace);
-        bmi::platform::OleColor textColor =
-            bmi::platform::systemColor(bmi::platform::ColorButtonText);
+        bmi::platform::OleColor backColor = kUnloadedBackColor;
+        bmi::platform::OleColor textColor = kUnloadedTextColor;
         // Applies to the caption only; the shared font object is left as it is.
         bool fontUnderline = false;
         bmi::platform::FontRef font;
@@ -52,26 +74,10 @@ public:
 
     explicit LinkLabelModel(Host &host) : m_host(host) {}
 
-    // The properties in interface order. Every write stores, then does its own
-    // surface, repaint and notify steps.
-    bmi::platform::OleColor BackColor() const { return m_backColor; }
-    void setBackColor(bmi::platform::OleColor NewColor);
-    bmi::platform::OleColor NormTextColor() const { return m_normTextColor; }
-    void setNormTextColor(bmi::platform::OleColor NewColor);
-    bmi::platform::OleColor HoverTextColor() const { return m_hoverTextColor; }
-    void setHoverTextColor(bmi::platform::OleColor NewColor);
-    bool NormUnderline() const { return m_normUnderline; }
-    void setNormUnderline(bool val);
-    bool HoverUnderline() const { return m_hoverUnderline; }
-    void setHoverUnderline(bool val);
-    const bmi::platform::FontRef &Font() const { return m_font; }
-    void setFont(bmi::platform::FontRef NewFont);
-    const QString &Caption() const { return m_caption; }
-    void setCaption(const QString &val);
-    const QString &URL() const { return m_url; }
-    void setURL(const QString &val);
-    bool Enabled() const { return m_enabled; }
-    void setEnabled(bool val);
+    // The properties: BackColor(), setBackColor() and so on for every row
+    // of the table. Every write does its surface step, stores, then repaints
+    // and notifies as its row says.
+    BMI_LINK_LABEL_PROPERTIES(BMI_PROPERTY_ACCESSORS)
 
     // A label first placed on a window: the container's font and colours, the
     // maker's home page, the instance name as caption.
@@ -106,21 +112,24 @@ private:
     // Switches the look between hover and normal and repaints, when the
     // hover changes.
     void setHover(bool over);
+    void redrawFor(bmi::controls::Redraw redraw);
+    void changed(const char *propertyName);
+
+    // The surface's share of the writes.
+    void surfaceBackColor(bmi::platform::OleColor color) { m_surface.backColor = color; }
+    void surfaceTextColor(bmi::platform::OleColor color) { m_surface.textColor = color; }
+    void surfaceUnderline(bool underline) { m_surface.fontUnderline = underline; }
+    void surfaceFont(const bmi::platform::FontRef &font) {
+        m_surface.font = font;
+        m_host.setSurfaceFont(font);
+    }
+    void surfaceEnabled(bool enabled) {
+        m_surface.enabled = enabled;
+        m_host.setSurfaceEnabled(enabled);
+    }
 
     Host &m_host;
-
-    bmi::platform::OleColor m_backColor =
-        bmi::platform::systemColor(bmi::platform::ColorButtonFace);
-    bmi::platform::OleColor m_normTextColor =
-        bmi::platform::systemColor(bmi::platform::ColorButtonText);
-    bmi::platform::OleColor m_hoverTextColor =
-        bmi::platform::systemColor(bmi::platform::ColorButtonText);
-    bool m_normUnderline = false;
-    bool m_hoverUnderline = false;
-    bmi::platform::FontRef m_font;
-    QString m_caption;
-    QString m_url;
-    bool m_enabled = true;
+    BMI_LINK_LABEL_PROPERTIES(BMI_PROPERTY_STORAGE)
 
     std::int32_t m_height = 0;
     std::int32_t m_width = 0;

@@ -1,4 +1,5 @@
 #include "controls/button/ButtonModel.h"
+#include "RecordingButtonHost.h"
 
 #include <QStringList>
 
@@ -11,33 +12,7 @@ using namespace bmi::platform;
 
 namespace {
 
-// A stand-alone surface of 150 x 50 pixels whose text is 7 pixels a
-// character: records what the model asks of it, in order.
-class RecordingHost : public ButtonModel::Host {
-public:
-    // Measuring is a const service of the surface.
-    mutable QStringList calls;
-
-    void ReleaseCapture() override {}
-    bool DoEvents() override { return true; }
-    void SetCapture() override {}
-    void Repaint() override { calls << QStringLiteral("paint"); }
-    void RaiseEvent(ButtonEvent) override {}
-    QSizeF surfaceSizeTwips() const override { return {2250, 750}; }
-    QSize textExtent(const FontRef &, const QString &text) const override {
-        calls << QStringLiteral("measure");
-        return {7 * static_cast<int>(text.size()), 13};
-    }
-    void PropertyChanged(const QString &name) override {
-        calls << QStringLiteral("notify:") + name;
-    }
-    void setSurfaceEnabled(bool enabled) override {
-        calls << QStringLiteral("surface enabled=%1").arg(enabled);
-    }
-    void setSurfaceFont(const FontRef &font) override {
-        calls << QStringLiteral("surface font=") + (font ? font->name : QStringLiteral("none"));
-    }
-};
+using RecordingHost = bmi::test::RecordingButtonHost;
 
 TEST(ButtonModel, EachPropertyWriteSetsTheSurfaceLaysOutRepaintsAndSignalsInOrder) {
     using Write = std::function<void(ButtonModel &)>;

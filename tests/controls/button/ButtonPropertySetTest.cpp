@@ -1,5 +1,7 @@
-#include "controls/button/ButtonPropertySet.h"
-#include "controls/button/ButtonLayout.h"
+// The custom-drawn button's persisted set: a new instance, reading and
+// writing the property bag, through the model and a surface that records.
+#include "RecordingButtonHost.h"
+#include "controls/button/ButtonModel.h"
 
 #include <QJsonDocument>
 #include <QStringList>
@@ -8,88 +10,9 @@
 
 using namespace bmi::controls;
 using namespace bmi::platform;
+using bmi::test::RecordingButtonHost;
 
 namespace {
-
-// A stand-alone control: stores its properties and records every call that
-// reaches a setter, in order.
-class RecordingControl : public ButtonProperties {
-public:
-    QStringList calls;
-
-    FontRef font;
-    QString caption;
-    bool enabled = false;
-    bool showFocus = false;
-    OleColor textColor = 0;
-    OleColor hoverColor = 0;
-    OleColor backColor = 0;
-    std::int32_t borderStyle = 0;
-    PictureRef picture;
-    OleColor maskColor = 0;
-    std::int32_t orientation = 0;
-
-    FontRef Font() const override { return font; }
-    void setFont(FontRef f) override {
-        font = f;
-        calls << QStringLiteral("Font=") + (f ? f->name : QStringLiteral("none"));
-    }
-    void assignSurfaceFont(FontRef f) override {
-        font = f;
-        calls << QStringLiteral("surface font=") + (f ? f->name : QStringLiteral("none"));
-    }
-    QString Caption() const override { return caption; }
-    void setCaption(const QString &c) override {
-        caption = c;
-        calls << QStringLiteral("Caption=") + c;
-    }
-    bool Enabled() const override { return enabled; }
-    void setEnabled(bool b) override {
-        enabled = b;
-        calls << QStringLiteral("Enabled=%1").arg(b);
-    }
-    bool ShowFocus() const override { return showFocus; }
-    void setShowFocus(bool b) override {
-        showFocus = b;
-        calls << QStringLiteral("ShowFocus=%1").arg(b);
-    }
-    OleColor TextColor() const override { return textColor; }
-    void setTextColor(OleColor c) override {
-        textColor = c;
-        calls << QStringLiteral("TextColor=%1").arg(c, 0, 16);
-    }
-    OleColor HoverColor() const override { return hoverColor; }
-    void setHoverColor(OleColor c) override {
-        hoverColor = c;
-        calls << QStringLiteral("HoverColor=%1").arg(c, 0, 16);
-    }
-    OleColor BackColor() const override { return backColor; }
-    void setBackColor(OleColor c) override {
-        backColor = c;
-        calls << QStringLiteral("BackColor=%1").arg(c, 0, 16);
-    }
-    std::int32_t ButtonBorderStyle() const override { return borderStyle; }
-    void setButtonBorderStyle(std::int32_t s) override {
-        borderStyle = s;
-        calls << QStringLiteral("ButtonBorderStyle=%1").arg(s);
-    }
-    PictureRef ButtonPicture() const override { return picture; }
-    void setButtonPicture(PictureRef p) override {
-        picture = p;
-        calls << QStringLiteral("ButtonPicture=%1")
-                     .arg(p ? QStringLiteral("set") : QStringLiteral("none"));
-    }
-    OleColor PictureMaskColor() const override { return maskColor; }
-    void setPictureMaskColor(OleColor c) override {
-        maskColor = c;
-        calls << QStringLiteral("PictureMaskColor=%1").arg(c, 0, 16);
-    }
-    std::int32_t PictureOrientation() const override { return orientation; }
-    void setPictureOrientation(std::int32_t o) override {
-        orientation = o;
-        calls << QStringLiteral("PictureOrientation=%1").arg(o);
-    }
-};
 
 AmbientProperties ambient() {
     AmbientProperties a;
@@ -108,132 +31,164 @@ PictureRef smallPicture() {
     return std::make_shared<StdPicture>(PictureType::Bitmap, image);
 }
 
-const QStringList kDefaultsApplied = {
-    "Caption=KDWButton2",  "Enabled=1",           "ShowFocus=0",         "TextColor=80000012",
-    "HoverColor=8000000d", "BackColor=8000000f",  "ButtonBorderStyle=0", "ButtonPicture=none",
-    "PictureMaskColor=ff", "PictureOrientation=0"};
+// Every property but Font, in the order of the persisted set, as
+// "Name=value".
+QStringList valuesOf(const ButtonModel &m) {
+    return {QStringLiteral("Caption=") + m.Caption(),
+            QStringLiteral("Enabled=%1").arg(m.Enabled()),
+            QStringLiteral("ShowFocus=%1").arg(m.ShowFocus()),
+            QStringLiteral("TextColor=%1").arg(m.TextColor(), 0, 16),
+            QStringLiteral("HoverColor=%1").arg(m.HoverColor(), 0, 16),
+            QStringLiteral("BackColor=%1").arg(m.BackColor(), 0, 16),
+            QStringLiteral("ButtonBorderStyle=%1").arg(m.ButtonBorderStyle()),
+            QStringLiteral("ButtonPicture=%1")
+                .arg(m.ButtonPicture() ? QStringLiteral("set") : QStringLiteral("none")),
+            QStringLiteral("PictureMaskColor=%1").arg(m.PictureMaskColor(), 0, 16),
+            QStringLiteral("PictureOrientation=%1").arg(m.PictureOrientation())};
+}
+
+const QStringList kDefaults = {"Caption=KDWButton2",  "Enabled=1",           "ShowFocus=0",
+                               "TextColor=80000012",  "HoverColor=8000000d", "BackColor=8000000f",
+                               "ButtonBorderStyle=0", "ButtonPicture=none",  "PictureMaskColor=ff",
+                               "PictureOrientation=0"};
+
+const QStringList kAfterFont = {
+    "Caption",   "Enabled",           "ShowFocus",     "TextColor",        "HoverColor",
+    "BackColor", "ButtonBorderStyle", "ButtonPicture", "PictureMaskColor", "PictureOrientation"};
 
 TEST(ButtonPropertySet, InitPropertiesSetsEveryPropertyInOrderThroughItsSetter) {
-    RecordingControl control;
+    RecordingButtonHost host;
     const AmbientProperties a = ambient();
-    InitProperties(control, a);
-    EXPECT_EQ(control.calls, QStringList{"Font=Verdana"} + kDefaultsApplied);
-    EXPECT_EQ(control.font, a.font) << "the ambient font object itself, not a copy";
+    ButtonModel model(host, a);
+    model.InitProperties();
+    EXPECT_EQ(host.notified(), QStringList{"Font"} + kAfterFont);
+    EXPECT_EQ(valuesOf(model), kDefaults);
+    EXPECT_EQ(model.Font(), a.font) << "the ambient font object itself, not a copy";
 }
 
 TEST(ButtonPropertySet, ReadingAnEmptyBagAppliesTheReadDefaultsInOrder) {
-    RecordingControl control;
+    RecordingButtonHost host;
     const AmbientProperties a = ambient();
-    ReadProperties(control, PropertyBag{}, a);
-    // The font goes straight to the surface, without the setter's layout.
-    EXPECT_EQ(control.calls, QStringList{"surface font=Verdana"} + kDefaultsApplied);
-    EXPECT_EQ(control.font, a.font) << "the ambient font object itself, not a copy";
+    ButtonModel model(host, a);
+    model.ReadProperties(PropertyBag{});
+    // The font goes straight to the surface, without the setter's layout,
+    // repaint and signal; the caption is laid out in it.
+    EXPECT_EQ(host.calls.mid(0, 4),
+              (QStringList{"surface font=Verdana", "measure", "paint", "notify:Caption"}));
+    EXPECT_EQ(host.notified(), kAfterFont);
+    EXPECT_EQ(valuesOf(model), kDefaults);
+    EXPECT_EQ(model.Font(), a.font) << "the ambient font object itself, not a copy";
 }
 
 TEST(ButtonPropertySet, ABadStoredValueIsSkippedAndTheRestIsRead) {
-    RecordingControl control;
-    control.textColor = 0x123456;
-    control.caption = QStringLiteral("before");
+    RecordingButtonHost host;
+    ButtonModel model(host, ambient());
+    model.setTextColor(0x123456);
+    model.setCaption(QStringLiteral("before"));
+    const FontRef font = model.Font();
+    host.calls.clear();
     const PropertyBag bag = bagOf(R"({"font": 12, "caption": {"picture": ":/no/such.bmp"},
         "enabled": "maybe", "textcolor": "blue", "hovercolor": 255, "buttonpicture": "x",
         "pictureorientation": 2.5, "picturemaskcolor": [1]})");
-    ReadProperties(control, bag, ambient());
-    EXPECT_EQ(control.calls, (QStringList{"ShowFocus=0", "HoverColor=ff", "BackColor=8000000f",
-                                          "ButtonBorderStyle=0"}));
-    EXPECT_EQ(control.textColor, 0x123456u);
-    EXPECT_EQ(control.caption, QStringLiteral("before"));
-    EXPECT_EQ(control.font, nullptr);
+    model.ReadProperties(bag);
+    EXPECT_EQ(host.notified(),
+              (QStringList{"ShowFocus", "HoverColor", "BackColor", "ButtonBorderStyle"}));
+    EXPECT_FALSE(model.ShowFocus());
+    EXPECT_EQ(model.HoverColor(), 0xFFu);
+    EXPECT_EQ(model.BackColor(), 0x8000000Fu);
+    EXPECT_EQ(model.ButtonBorderStyle(), 0);
+    EXPECT_EQ(model.TextColor(), 0x123456u);
+    EXPECT_EQ(model.Caption(), QStringLiteral("before"));
+    EXPECT_EQ(model.Font(), font);
+    EXPECT_TRUE(host.calls.filter(QStringLiteral("surface font")).isEmpty());
 }
 
 TEST(ButtonPropertySet, KeysAreReadWithoutRegardToCase) {
-    RecordingControl control;
-    ReadProperties(control, bagOf(R"({"BUTTONBORDERSTYLE": 3, "ShowFocus": true})"), ambient());
-    EXPECT_EQ(control.borderStyle, 3);
-    EXPECT_TRUE(control.showFocus);
+    RecordingButtonHost host;
+    ButtonModel model(host, ambient());
+    model.ReadProperties(bagOf(R"({"BUTTONBORDERSTYLE": 3, "ShowFocus": true})"));
+    EXPECT_EQ(model.ButtonBorderStyle(), 3);
+    EXPECT_TRUE(model.ShowFocus());
 }
 
 TEST(ButtonPropertySet, DefaultsAreLeftOutWhenWriting) {
-    RecordingControl control;
-    InitProperties(control, ambient());
+    RecordingButtonHost host;
+    ButtonModel model(host, ambient());
+    model.InitProperties();
     PropertyBag bag;
-    WriteProperties(control, bag, ambient());
+    model.WriteProperties(bag);
     EXPECT_TRUE(bag.values().empty()) << QJsonDocument(bag.toJson()).toJson().toStdString();
 
     // A font equal to the ambient one counts as the default too.
-    control.font = makeFont(QStringLiteral("Verdana"), 8.25);
-    WriteProperties(control, bag, ambient());
+    model.setFont(makeFont(QStringLiteral("Verdana"), 8.25));
+    model.WriteProperties(bag);
     EXPECT_TRUE(bag.values().empty());
 }
 
 TEST(ButtonPropertySet, AnEmptyCaptionIsStoredExplicitlyAndReadsBackEmpty) {
-    RecordingControl control;
-    InitProperties(control, ambient());
-    control.caption.clear();
+    RecordingButtonHost host;
+    ButtonModel model(host, ambient());
+    model.InitProperties();
+    model.setCaption(QString());
     PropertyBag bag;
-    WriteProperties(control, bag, ambient());
+    model.WriteProperties(bag);
     ASSERT_TRUE(bag.contains(QStringLiteral("Caption")));
     EXPECT_EQ(bag.toJson().value(QStringLiteral("caption")).toString(QStringLiteral("x")),
               QString());
 
-    RecordingControl loaded;
-    ReadProperties(loaded, PropertyBag::fromJson(bag.toJson()), ambient());
-    EXPECT_EQ(loaded.caption, QString()) << "not the instance name";
+    ButtonModel loaded(host, ambient());
+    loaded.ReadProperties(PropertyBag::fromJson(bag.toJson()));
+    EXPECT_EQ(loaded.Caption(), QString()) << "not the instance name";
 }
 
 TEST(ButtonPropertySet, ChangedPropertiesSurviveARoundTrip) {
-    RecordingControl control;
-    InitProperties(control, ambient());
-    control.font = makeFont(QStringLiteral("Tahoma"), 10, 700);
-    control.caption = QStringLiteral("Pay");
-    control.enabled = false;
-    control.showFocus = true;
-    control.textColor = 0x00C00000;
-    control.hoverColor = 0x00FF0000;
-    control.backColor = 0x80000005;
-    control.borderStyle = 7; // any value is kept
-    control.picture = smallPicture();
-    control.maskColor = 0x00FFFFFF;
-    control.orientation = PictureRight;
+    RecordingButtonHost host;
+    ButtonModel model(host, ambient());
+    model.InitProperties();
+    model.setFont(makeFont(QStringLiteral("Tahoma"), 10, 700));
+    model.setCaption(QStringLiteral("Pay"));
+    model.setEnabled(false);
+    model.setShowFocus(true);
+    model.setTextColor(0x00C00000);
+    model.setHoverColor(0x00FF0000);
+    model.setBackColor(0x80000005);
+    model.setButtonBorderStyle(7); // any value is kept
+    model.setButtonPicture(smallPicture());
+    model.setPictureMaskColor(0x00FFFFFF);
+    model.setPictureOrientation(PictureRight);
 
     PropertyBag bag;
-    WriteProperties(control, bag, ambient());
+    model.WriteProperties(bag);
     EXPECT_EQ(bag.values().size(), 11u);
     for (const auto &[key, value] : bag.values())
         EXPECT_EQ(key, key.toLower());
 
-    RecordingControl loaded;
-    ReadProperties(loaded, bag, ambient());
-    EXPECT_EQ(loaded.font, control.font) << "the same shared font object";
-    EXPECT_EQ(loaded.caption, control.caption);
-    EXPECT_EQ(loaded.enabled, control.enabled);
-    EXPECT_EQ(loaded.showFocus, control.showFocus);
-    EXPECT_EQ(loaded.textColor, control.textColor);
-    EXPECT_EQ(loaded.hoverColor, control.hoverColor);
-    EXPECT_EQ(loaded.backColor, control.backColor);
-    EXPECT_EQ(loaded.borderStyle, control.borderStyle);
-    EXPECT_EQ(loaded.picture, control.picture);
-    EXPECT_EQ(loaded.maskColor, control.maskColor);
-    EXPECT_EQ(loaded.orientation, control.orientation);
+    ButtonModel loaded(host, ambient());
+    loaded.ReadProperties(bag);
+    EXPECT_EQ(loaded.Font(), model.Font()) << "the same shared font object";
+    EXPECT_EQ(loaded.ButtonPicture(), model.ButtonPicture()) << "the same shared picture";
+    EXPECT_EQ(valuesOf(loaded), valuesOf(model));
 
     // Through the stored form the values keep their types; the font comes
     // back equal.
-    RecordingControl fromJson;
-    ReadProperties(fromJson, PropertyBag::fromJson(bag.toJson()), ambient());
-    ASSERT_TRUE(fromJson.font);
-    EXPECT_EQ(*fromJson.font, *control.font);
-    EXPECT_EQ(fromJson.backColor, 0x80000005u);
-    EXPECT_EQ(fromJson.textColor, 0x00C00000u);
-    EXPECT_FALSE(fromJson.enabled);
+    ButtonModel fromJson(host, ambient());
+    fromJson.ReadProperties(PropertyBag::fromJson(bag.toJson()));
+    ASSERT_TRUE(fromJson.Font());
+    EXPECT_EQ(*fromJson.Font(), *model.Font());
+    EXPECT_EQ(fromJson.BackColor(), 0x80000005u);
+    EXPECT_EQ(fromJson.TextColor(), 0x00C00000u);
+    EXPECT_FALSE(fromJson.Enabled());
 }
 
 TEST(ButtonPropertySet, ASetPictureIsWrittenEveryTime) {
-    RecordingControl control;
-    InitProperties(control, ambient());
-    control.picture = smallPicture();
+    RecordingButtonHost host;
+    ButtonModel model(host, ambient());
+    model.InitProperties();
+    model.setButtonPicture(smallPicture());
     PropertyBag bag;
-    WriteProperties(control, bag, ambient());
+    model.WriteProperties(bag);
     EXPECT_EQ(toPicture(bag.readProperty(QStringLiteral("ButtonPicture"), PictureRef{})),
-              control.picture);
+              model.ButtonPicture());
 }
 
 } // namespace

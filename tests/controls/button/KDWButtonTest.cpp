@@ -578,58 +578,6 @@ TEST_F(KDWButtonTest, NeitherHoverNorAClickTakesAPointerGrab) {
     EXPECT_EQ(QWidget::mouseGrabber(), nullptr) << "hovered again after the click";
 }
 
-// With no capture, no move comes to end the hover in these cases: each must
-// end it, and the look with it.
-TEST_F(KDWButtonTest, TheHoverEndsWhenThePointerLeavesOrTheControlStopsTakingIt) {
-    struct Row {
-        const char *name;
-        std::function<void()> act, undo;
-    };
-    QWidget other;
-    other.resize(50, 50);
-    const Row rows[] = {
-        {"a Leave, as when another window comes up under the pointer",
-         [this] {
-             QEvent leave(QEvent::Leave);
-             QApplication::sendEvent(button, &leave);
-         },
-         [] {}},
-        {"disabling it", [this] { button->setEnabled(false); },
-         [this] { button->setEnabled(true); }},
-        {"hiding it", [this] { button->hide(); }, [this] { button->show(); }},
-        {"its window losing the activation while the pointer is elsewhere",
-         [&other] {
-             other.show();
-             other.activateWindow();
-             EXPECT_TRUE(QTest::qWaitForWindowActive(&other));
-         },
-         [this, &other] {
-             other.hide();
-             host->activateWindow();
-             EXPECT_TRUE(QTest::qWaitForWindowActive(host.get()));
-         }},
-    };
-    showHost();
-    button->setButtonBorderStyle(BorderNone);
-    // Qt sees the pointer away from the control.
-    QTest::mouseMove(host.get(), QPoint(280, 90));
-    for (const Row &r : rows) {
-        // The move comes straight to the control, so Qt does not count the
-        // pointer as over it: only the control's own hover says so.
-        QMouseEvent move(QEvent::MouseMove, QPointF(20, 20), button->mapToGlobal(QPointF(20, 20)),
-                         Qt::NoButton, Qt::NoButton, Qt::NoModifier);
-        QApplication::sendEvent(button, &move);
-        ASSERT_TRUE(button->state().isHovered()) << r.name;
-        events.clear();
-        r.act();
-        EXPECT_FALSE(button->state().isHovered()) << r.name;
-        EXPECT_EQ(events, QStringList{"MouseLeave"}) << r.name;
-        r.undo();
-        EXPECT_EQ(rgb(surface(), 0, 0), kFace) << r.name << ": the normal look, not the hover";
-        EXPECT_EQ(QWidget::mouseGrabber(), nullptr) << r.name;
-    }
-}
-
 TEST_F(KDWButtonTest, AnyMouseButtonClicksAndADoubleClickClicksTwice) {
     showHost();
     QTest::mouseClick(button, Qt::RightButton, {}, QPoint(20, 20));

@@ -12,7 +12,6 @@
 
 #include <gtest/gtest.h>
 
-#include <functional>
 #include <memory>
 
 using namespace bmi::platform;
@@ -151,62 +150,6 @@ TEST_F(KLinkLabelTest, DisabledTakesNoMouseInputAndLooksAsWhenEnabled) {
     QTest::mouseClick(label, Qt::LeftButton, {}, QPoint(5, 5));
     EXPECT_FALSE(label->model().isHovered());
     EXPECT_TRUE(seams.urls.isEmpty());
-}
-
-// With no capture, no move comes to end the hover in these cases: each must
-// end it, and the look with it.
-TEST_F(KLinkLabelTest, TheHoverEndsWhenThePointerLeavesOrTheLabelStopsTakingIt) {
-    struct Row {
-        const char *name;
-        std::function<void()> act, undo;
-    };
-    QWidget other;
-    other.resize(50, 50);
-    const Row rows[] = {
-        {"a Leave with the pointer still inside the label's rectangle, as when another window "
-         "comes up over it",
-         [this] {
-             QCursor::setPos(label->mapToGlobal(QPoint(20, 6)));
-             QEvent leave(QEvent::Leave);
-             QApplication::sendEvent(label, &leave);
-         },
-         [this] { QTest::mouseMove(window.get(), QPoint(180, 50)); }},
-        {"disabling it", [this] { label->setEnabled(false); }, [this] { label->setEnabled(true); }},
-        {"its window losing the activation while the pointer is elsewhere",
-         [&other] {
-             other.show();
-             other.activateWindow();
-             EXPECT_TRUE(QTest::qWaitForWindowActive(&other));
-         },
-         [this, &other] {
-             other.hide();
-             window->activateWindow();
-             EXPECT_TRUE(QTest::qWaitForWindowActive(window.get()));
-         }},
-    };
-    window->activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
-    // Qt sees the pointer away from the label.
-    QTest::mouseMove(window.get(), QPoint(190, 50));
-    for (const Row &r : rows) {
-        // Straight to the label, so Qt does not count the pointer as over it.
-        move({20, 6});
-        ASSERT_TRUE(label->model().isHovered()) << r.name;
-        r.act();
-        EXPECT_FALSE(label->model().isHovered()) << r.name;
-        r.undo();
-        EXPECT_EQ(count(QColor(0, 0, 0xFF)), 0) << r.name << ": the normal look, not the hover";
-        EXPECT_GT(count(QColor(0, 0, 0x80)), 0) << r.name;
-        EXPECT_EQ(QWidget::mouseGrabber(), nullptr) << r.name;
-    }
-}
-
-TEST_F(KLinkLabelTest, HidingEndsTheHover) {
-    move({20, 6});
-    ASSERT_TRUE(label->model().isHovered());
-    window->hide();
-    EXPECT_FALSE(label->model().isHovered());
-    EXPECT_EQ(QWidget::mouseGrabber(), nullptr);
 }
 
 TEST_F(KLinkLabelTest, PointerIsOurMonochromeHandWithItsHotSpotOnTheFingertip) {

@@ -1,5 +1,4 @@
-#include "support/Recorders.h"
-#include "support/TempSettings.h"
+#include "support/MainWindowTest.h"
 #include "support/Wait.h"
 #include "ui/main/frmMain.h"
 
@@ -17,16 +16,9 @@ namespace {
 
 // The result labels' tool tips say what a result means; a failed calculation
 // leaves them as they were, like the captions, and "Clear" empties the BMI's.
-class HealthContextTest : public ::testing::Test {
+class HealthContextTest : public bmi::test::MainWindowTest {
 protected:
-    void SetUp() override {
-        window = std::make_unique<frmMain>();
-        window->show();
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
-    }
-    template <typename T> T *child(const char *name) {
-        return window->findChild<T *>(QLatin1String(name));
-    }
+    void SetUp() override { start(); }
     void enter(const char *box, const char *text) {
         child<QLineEdit>(box)->setText(QString::fromLatin1(text));
     }
@@ -35,10 +27,6 @@ protected:
         BMI_ASSERT_SOON(b->isEnabled());
         QTest::mouseClick(b, Qt::LeftButton);
     }
-
-    bmi::test::TempSettings settings;
-    bmi::test::SeamRecorder seams;
-    std::unique_ptr<frmMain> window;
 };
 
 TEST_F(HealthContextTest, BmiTipNamesTheCategoryAndTheHealthyRangeInTheBoxUnits) {

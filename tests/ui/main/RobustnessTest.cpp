@@ -5,9 +5,8 @@
 // have settled each "Calculate" is enabled exactly when its boxes hold text.
 #include "calc/Calculator.h"
 #include "controls/linklabel/KLinkLabel.h"
+#include "support/MainWindowTest.h"
 #include "support/ModalWatcher.h"
-#include "support/Recorders.h"
-#include "support/TempSettings.h"
 #include "ui/main/DonationUrl.h"
 #include "ui/main/frmMain.h"
 
@@ -32,31 +31,9 @@ namespace {
 
 const QString kErrorEnding = QStringLiteral(", Please enter different Information.");
 
-class RobustnessTest : public ::testing::Test {
+class RobustnessTest : public bmi::test::MainWindowTest {
 protected:
     void SetUp() override { start(); }
-
-    void start() {
-        window = std::make_unique<frmMain>();
-        window->show();
-        window->activateWindow();
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
-        ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
-    }
-
-    template <typename T> T *child(const char *name) const {
-        T *w = window->findChild<T *>(QLatin1String(name));
-        EXPECT_NE(w, nullptr) << name;
-        return w;
-    }
-    QLineEdit *weight() const { return child<QLineEdit>("txtWeight"); }
-    QLineEdit *height() const { return child<QLineEdit>("txtHeight"); }
-    QLineEdit *age() const { return child<QLineEdit>("txtAge"); }
-    QPushButton *calc() const { return child<QPushButton>("cmdCalc"); }
-    QPushButton *thr() const { return child<QPushButton>("cmdTHR"); }
-    QLabel *bmiResult() const { return child<QLabel>("LblResult"); }
-    QLabel *thrResult() const { return child<QLabel>("LblTHR"); }
-    QRadioButton *optMetric() const { return child<QRadioButton>("optMetric"); }
 
     // True once both timers have had their tick; false if they never settle.
     bool settle() const {
@@ -90,10 +67,6 @@ protected:
         state << window->windowTitle();
         return state;
     }
-
-    bmi::test::TempSettings settings;
-    bmi::test::SeamRecorder seams;
-    std::unique_ptr<frmMain> window;
 };
 
 // What a paste from a box's context menu does: the clipboard's text at the

@@ -1,7 +1,6 @@
 #include "settings/ModRegistry.h"
 #include "support/HiveFiles.h"
-#include "support/Recorders.h"
-#include "support/TempSettings.h"
+#include "support/MainWindowTest.h"
 #include "ui/main/SettingsErrors.h"
 #include "ui/main/frmMain.h"
 
@@ -29,14 +28,8 @@ const QString kPath = QStringLiteral("Software\\Kelvane\\BMI");
 
 // Each test prepares the store, then starts the window: the restore runs
 // while the window loads.
-class UnitSelectionTest : public ::testing::Test {
+class UnitSelectionTest : public bmi::test::MainWindowTest {
 protected:
-    void start() {
-        window = std::make_unique<frmMain>();
-        window->show();
-        window->activateWindow();
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
-    }
     void restart() {
         window.reset();
         start();
@@ -47,18 +40,6 @@ protected:
     TaggedValue stored() const {
         return RegistryGetKeyValue(kHKeyLocalMachine, kPath, QStringLiteral("Units"));
     }
-
-    template <typename T> T *child(const char *name) {
-        T *w = window->findChild<T *>(QLatin1String(name));
-        EXPECT_NE(w, nullptr) << name;
-        return w;
-    }
-    QLineEdit *weight() { return child<QLineEdit>("txtWeight"); }
-    QLineEdit *height() { return child<QLineEdit>("txtHeight"); }
-    QLineEdit *age() { return child<QLineEdit>("txtAge"); }
-    QRadioButton *optInch() { return child<QRadioButton>("optInch"); }
-    QRadioButton *optMetric() { return child<QRadioButton>("optMetric"); }
-    QPushButton *calc() { return child<QPushButton>("cmdCalc"); }
 
     // Captions and tool tips of the weight and height unit labels.
     QStringList unitLabels() {
@@ -76,18 +57,12 @@ protected:
             box->setFocus();
             QTest::keyClicks(box, QLatin1String(text));
         }
-        ASSERT_TRUE(QTest::qWaitFor(
-            [&] { return calc()->isEnabled() && child<QPushButton>("cmdTHR")->isEnabled(); }));
+        // Waits go through QTest::qWaitFor so that a timeout fails the test.
+        ASSERT_TRUE(QTest::qWaitFor([&] { return calc()->isEnabled() && thr()->isEnabled(); }));
         QTest::mouseClick(calc(), Qt::LeftButton);
-        QTest::mouseClick(child<QPushButton>("cmdTHR"), Qt::LeftButton);
-        ASSERT_FALSE(child<QLabel>("LblResult")->text().isEmpty());
+        QTest::mouseClick(thr(), Qt::LeftButton);
+        ASSERT_FALSE(bmiResult()->text().isEmpty());
     }
-
-    // Waits go through
-    // QTest::qWaitFor so that a timeout fails the test.
-    bmi::test::TempSettings settings;
-    bmi::test::SeamRecorder seams;
-    std::unique_ptr<frmMain> window;
 };
 
 TEST_F(UnitSelectionTest, FirstStartWithoutAStoreIsImperialAndSavesInch) {
@@ -139,7 +114,7 @@ TEST_F(UnitSelectionTest, AnUnreadableStoreStartsImperialWithoutAWord) {
 TEST_F(UnitSelectionTest, SwitchingUnitsEmptiesTheBmiSideOnly) {
     start();
     fillEverything();
-    const QString thr = child<QLabel>("LblTHR")->text();
+    const QString thr = thrResult()->text();
 
     QTest::mouseClick(optMetric(), Qt::LeftButton);
 
@@ -147,9 +122,9 @@ TEST_F(UnitSelectionTest, SwitchingUnitsEmptiesTheBmiSideOnly) {
     EXPECT_EQ(unitLabels(), metric);
     EXPECT_EQ(weight()->text(), QString());
     EXPECT_EQ(height()->text(), QString());
-    EXPECT_EQ(child<QLabel>("LblResult")->text(), QString());
+    EXPECT_EQ(bmiResult()->text(), QString());
     EXPECT_EQ(age()->text(), QStringLiteral("30"));
-    EXPECT_EQ(child<QLabel>("LblTHR")->text(), thr);
+    EXPECT_EQ(thrResult()->text(), thr);
     EXPECT_TRUE(QTest::qWaitFor([&] { return !calc()->isEnabled(); }))
         << "cmdCalc is disabled on the next timer tick";
     EXPECT_EQ(stored(), TaggedValue(QStringLiteral("Metric")));
@@ -172,7 +147,7 @@ TEST_F(UnitSelectionTest, AMetricCalculationLeavesTheBoxesAsTypedAndRepeats) {
     for (int run = 1; run <= 2; ++run) {
         SCOPED_TRACE(run);
         QTest::mouseClick(calc(), Qt::LeftButton);
-        EXPECT_EQ(child<QLabel>("LblResult")->text(), QStringLiteral("Your BMI: 22.9"));
+        EXPECT_EQ(bmiResult()->text(), QStringLiteral("Your BMI: 22.9"));
         EXPECT_EQ(weight()->text(), QStringLiteral("70"));
         EXPECT_EQ(height()->text(), QStringLiteral("175"));
         EXPECT_EQ(unitLabels(), metric);
@@ -222,7 +197,7 @@ TEST_F(UnitSelectionTest, AnOptionSelectedByAScreenReaderTakesEffect) {
         << unitLabels().join(' ').toStdString();
     EXPECT_EQ(stored(), TaggedValue(QStringLiteral("Metric")));
     EXPECT_EQ(weight()->text(), QString()) << "the BMI boxes emptied, as a click empties them";
-    EXPECT_EQ(child<QLabel>("LblResult")->text(), QString());
+    EXPECT_EQ(bmiResult()->text(), QString());
 }
 
 TEST_F(UnitSelectionTest, AStoreThatCannotBeWrittenChangesTheLabelsAllTheSame) {

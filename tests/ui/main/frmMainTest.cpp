@@ -5,6 +5,7 @@
 #include "platform/OleColor.h"
 #include "platform/Twips.h"
 #include "support/HiveFiles.h"
+#include "support/MainWindowTest.h"
 #include "support/ModalWatcher.h"
 #include "support/Recorders.h"
 #include "support/TempSettings.h"
@@ -33,28 +34,10 @@
 
 namespace {
 
-class FrmMainTest : public ::testing::Test {
+class FrmMainTest : public bmi::test::MainWindowTest {
 protected:
-    void SetUp() override {
-        window = std::make_unique<frmMain>();
-        window->show();
-        window->activateWindow();
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
-    }
+    void SetUp() override { start(); }
     void TearDown() override { QLocale::setDefault(QLocale::c()); }
-
-    template <typename T> T *child(const char *name) {
-        T *w = window->findChild<T *>(QLatin1String(name));
-        EXPECT_NE(w, nullptr) << name;
-        return w;
-    }
-    QLineEdit *weight() { return child<QLineEdit>("txtWeight"); }
-    QLineEdit *height() { return child<QLineEdit>("txtHeight"); }
-    QLineEdit *age() { return child<QLineEdit>("txtAge"); }
-    QPushButton *calc() { return child<QPushButton>("cmdCalc"); }
-    QPushButton *thr() { return child<QPushButton>("cmdTHR"); }
-    QLabel *bmiResult() { return child<QLabel>("LblResult"); }
-    QLabel *thrResult() { return child<QLabel>("LblTHR"); }
 
     void typeAndSettle(QLineEdit *box, const QString &text) {
         box->setFocus();
@@ -66,10 +49,6 @@ protected:
         QTest::keyPress(w, Qt::Key_Return, mods);
         QTest::keyRelease(w, Qt::Key_Return, mods);
     }
-
-    bmi::test::TempSettings settings;
-    bmi::test::SeamRecorder seams;
-    std::unique_ptr<frmMain> window;
 };
 
 TEST_F(FrmMainTest, StartsWithVersionCaptionDisabledButtonsAndFocusInWeight) {
