@@ -4,8 +4,9 @@
 #      so no build folders) into build/package/a/ and runs
 #      `dpkg-buildpackage -us -uc -b` there;
 #   2. lintian: no error and no warning;
-#   3. the package's contents, fields, hardening, debug symbols and licence
-#      (tests/packaging/test_package.py deb);
+#   3. the package's contents (with their owners and modes), fields,
+#      hardening (_FORTIFY_SOURCE from the build's log), debug symbols and
+#      licence (tests/packaging/test_package.py deb);
 #   4. builds it again from a second copy in another folder, two days later
 #      (faketime), under another host name, time zone and umask, and requires
 #      byte-identical .deb files;
@@ -69,7 +70,7 @@ lintian --fail-on error,warning --info "$out/a/kelvane-bmi_${debian_version}_${a
 echo "== contents"
 /usr/bin/python3 "$root/tests/packaging/test_package.py" deb --deb "$out/a/$deb" \
   --dbgsym "$out/a/$dbgsym" --version "$version" \
-  --build-folder "$out/a/kelvane-bmi-$version"
+  --build-folder "$out/a/kelvane-bmi-$version" --build-log "$out/a/build.log"
 
 if [ "$second_build" -eq 1 ]; then
   echo "== second build, elsewhere and later"

@@ -136,8 +136,8 @@ std::optional<ThrZone> thrZone(std::string_view ageText) {
     const Int16Result maximum = roundToInt16(kThrBase - age.value);
     if (maximum.failure != Failure::None || maximum.value <= 0)
         return std::nullopt;
-    const Int16Result low = roundToInt16(maximum.value * 0.5);
-    const Int16Result high = roundToInt16(maximum.value * 0.85);
+    const Int16Result low = roundToInt16(maximum.value * (kThrZoneLowPercent / 100.0));
+    const Int16Result high = roundToInt16(maximum.value * (kThrZoneHighPercent / 100.0));
     return ThrZone{maximum.value, low.value, high.value};
 }
 
@@ -146,7 +146,8 @@ std::string thrContext(std::string_view ageText) {
     if (!zone)
         return {};
     return "Target zone: " + std::to_string(zone->low) + " to " + std::to_string(zone->high) +
-           " beats per minute (50 % to 85 % of a maximum heart rate of " +
+           " beats per minute (" + std::to_string(kThrZoneLowPercent) + " % to " +
+           std::to_string(kThrZoneHighPercent) + " % of a maximum heart rate of " +
            std::to_string(zone->maximum) + ")";
 }
 

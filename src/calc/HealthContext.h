@@ -41,13 +41,18 @@ std::optional<WeightRange> healthyWeightRange(std::string_view heightText, Units
 std::string bmiContext(const BmiResult &result, std::string_view heightText, Units units,
                        std::string_view decimalSeparator = ".");
 
+// The training zone as a share of the maximum heart rate: the range the
+// description window gives, so the tool tip and that window say the same.
+inline constexpr int kThrZoneLowPercent = 60;
+inline constexpr int kThrZoneHighPercent = 85;
+
 struct ThrZone {
     std::int16_t maximum = 0;
-    std::int16_t low = 0;  // 50 % of the maximum
-    std::int16_t high = 0; // 85 % of the maximum
+    std::int16_t low = 0;  // kThrZoneLowPercent of the maximum
+    std::int16_t high = 0; // kThrZoneHighPercent of the maximum
 };
 
-// The 50 % to 85 % zone of the maximum (220 minus the age), rounded as the THR
+// The 60 % to 85 % zone of the maximum (220 minus the age), rounded as the THR
 // is. Nothing for an age that does not calculate or gives a maximum of 0 or
 // less.
 std::optional<ThrZone> thrZone(std::string_view ageText);

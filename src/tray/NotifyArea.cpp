@@ -6,8 +6,10 @@
 #include <QPointer>
 
 #ifdef BMI_HAVE_QTDBUS
+#include "tray/StatusNotifierWatch.h"
+
+#include <QCoreApplication>
 #include <QDBusConnection>
-#include <QDBusInterface>
 #endif
 
 #include <map>
@@ -36,25 +38,65 @@ QSystemTrayIcon *find(const Key &key) {
     return it->second;
 }
 
-bool statusNotifierHostRegistered() {
 #ifdef BMI_HAVE_QTDBUS
-    static const bool registered = [] {
-        QDBusInterface watcher(QStringLiteral("org.kde.StatusNotifierWatcher"),
-                               QStringLiteral("/StatusNotifierWatcher"),
-                               QStringLiteral("org.kde.StatusNotifierWatcher"),
-                               QDBusConnection::sessionBus());
-        return watcher.isValid() && watcher.property("IsStatusNotifierHostRegistered").toBool();
-    }();
-    return registered;
-#else
-    return false;
-#endif
+using Answer = StatusNotifierWatch::Answer;
+
+// The back end Qt's tray picked, or None while it has not picked one. It
+// picks when the first icon is made or the first time it is asked whether a
+// tray exists, by asking the watcher itself, blocking, once per run: a
+// StatusNotifierItem icon if a host was registered, an XEmbed one otherwise.
+// We let it ask only once our own answer is in, so it picks what we expect.
+TrayHostKind &qtBackEnd() {
+    static TrayHostKind kind = TrayHostKind::None;
+    return kind;
 }
 
+// Icons shown by a host that has gone are gone with it: their hooks hear of
+// it, so that no window stays hidden behind an icon nobody shows.
+void hostGone() {
+    if (qtBackEnd() != TrayHostKind::StatusNotifier)
+        return;
+    std::vector<Key> shown;
+    for (const auto &[key, icon] : icons())
+        if (icon)
+            shown.push_back(key);
+    for (const Key &key : shown)
+        if (TrayHook *hook = TrayHook::fromHandle(key.first))
+            emit hook->hostGone(key.second);
+}
+
+StatusNotifierWatch &watch() {
+    static QPointer<StatusNotifierWatch> watch;
+    if (!watch) {
+        watch = new StatusNotifierWatch(QDBusConnection::sessionBus(), {},
+                                        QCoreApplication::instance());
+        QObject::connect(watch, &StatusNotifierWatch::answerChanged, watch, [](Answer answer) {
+            if (answer == Answer::NoWatcher || answer == Answer::NoHost)
+                hostGone();
+        });
+    }
+    return *watch;
+}
+#endif
+
 TrayHostKind realHostKind() {
-    if (!QSystemTrayIcon::isSystemTrayAvailable())
-        return TrayHostKind::None;
-    return statusNotifierHostRegistered() ? TrayHostKind::StatusNotifier : TrayHostKind::Classic;
+#ifdef BMI_HAVE_QTDBUS
+    StatusNotifierWatch &host = watch();
+    const Answer answer = host.answer();
+    if (answer == Answer::Unknown)
+        host.ask();
+    TrayHostKind &backEnd = qtBackEnd();
+    if (backEnd == TrayHostKind::None) {
+        if (answer == Answer::Unknown)
+            return TrayHostKind::None;
+        backEnd = answer == Answer::Host ? TrayHostKind::StatusNotifier : TrayHostKind::Classic;
+    }
+    // Asking Qt would make its StatusNotifierItem back end ask the watcher
+    // again, blocking; our answer is as good.
+    if (backEnd == TrayHostKind::StatusNotifier)
+        return answer == Answer::Host ? TrayHostKind::StatusNotifier : TrayHostKind::None;
+#endif
+    return QSystemTrayIcon::isSystemTrayAvailable() ? TrayHostKind::Classic : TrayHostKind::None;
 }
 
 NotifyArea::HostProbe &hostProbe() {
@@ -81,15 +123,19 @@ bool add(const Key &key, const NotifyIconData &data) {
     TrayHook *hook = TrayHook::fromHandle(data.hWnd);
     if (!hook || find(key))
         return false;
+    // Also keeps Qt's tray from being made before we know what it will pick.
+    const TrayHostKind host = NotifyArea::hostKind();
+    if (host == TrayHostKind::None)
+        return false;
     // The icon lives no longer than the window it reports to.
     auto *icon = new QSystemTrayIcon(hook);
     const std::uint32_t message = (data.uFlags & kNifMessage) ? data.uCallbackMessage : 0;
     QObject::connect(
         icon, &QSystemTrayIcon::activated, hook,
-        [hook = QPointer<TrayHook>(hook), message](QSystemTrayIcon::ActivationReason reason) {
+        [hook = QPointer<TrayHook>(hook), message, host](QSystemTrayIcon::ActivationReason reason) {
             if (message == 0)
                 return;
-            for (const std::int32_t code : NotifyArea::codesFor(reason, NotifyArea::hostKind())) {
+            for (const std::int32_t code : NotifyArea::codesFor(reason, host)) {
                 if (!hook)
                     return;
                 hook->sendMessage(message, code);
@@ -137,6 +183,12 @@ QSystemTrayIcon *NotifyArea::icon(std::uint32_t hWnd, std::uint32_t uID) {
 
 TrayHostKind NotifyArea::hostKind() {
     return hostProbe()();
+}
+
+void NotifyArea::followHost() {
+#ifdef BMI_HAVE_QTDBUS
+    watch();
+#endif
 }
 
 NotifyArea::HostProbe NotifyArea::setHostProbe(HostProbe probe) {

@@ -12,8 +12,10 @@
 // and delete one icon named by its window handle and identifier, all from the
 // record. Each icon is a QSystemTrayIcon; its activations come back to the
 // record's window as callback messages carrying mouse-message numbers. The
-// results say whether the request was taken, as the platform call does; the
-// tray class does not look at them.
+// results say whether the request was taken, as the platform call does (an
+// add with no host is refused); the tray class does not look at them. When
+// the StatusNotifierItem host that shows the icons goes away, each icon's
+// hook hears of it.
 namespace bmi::tray {
 
 // What shows our icons. Hosts that speak the StatusNotifierItem protocol
@@ -27,11 +29,17 @@ public:
     // The icon shown for (hWnd, uID), or null when there is none.
     static QSystemTrayIcon *icon(std::uint32_t hWnd, std::uint32_t uID);
 
-    // The host now present. The real probe asks Qt whether a tray exists and
-    // the session bus whether a StatusNotifierItem host is registered, the
-    // same question Qt asks when it picks its tray back end (and, like Qt,
-    // only once).
+    // The host now present, answered at once. Where Qt has D-Bus the answer
+    // rests on what the session bus last said about a StatusNotifierItem
+    // host (asked in the background, followed as watchers and hosts come and
+    // go): while a watcher has not answered there is no host, and Qt's tray,
+    // which asks the same question blocking and once per run when it picks
+    // its back end, is not touched until it has. An icon added later goes
+    // where Qt's tray went then. Elsewhere it asks Qt whether a tray exists.
     static TrayHostKind hostKind();
+    // Starts following the session bus now, so that the first hostKind()
+    // finds an answer; nothing to do without D-Bus.
+    static void followHost();
     using HostProbe = std::function<TrayHostKind()>;
     // Returns the probe it replaces; an empty probe restores the real one.
     static HostProbe setHostProbe(HostProbe probe);

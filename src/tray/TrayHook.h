@@ -38,6 +38,9 @@ public:
 signals:
     // A mouse move over the hook, position in twips.
     void MouseMove(double x, double y);
+    // The notification area that showed the hook's icon `uID` has gone, and
+    // the icon with it.
+    void hostGone(std::uint32_t uID);
 
 private:
     std::uint32_t m_hWnd = 0;

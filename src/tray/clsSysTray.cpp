@@ -29,6 +29,8 @@ clsSysTray::clsSysTray(QObject *parent) : QObject(parent) {
     m_record.uCallbackMessage = bmi::tray::kWmMouseMove;
     m_record.hIcon = static_cast<std::uint32_t>(Icon());
     m_record.setTip(QString());
+    // The first minimise wants to know where the window can go.
+    NotifyArea::followHost();
 }
 
 void clsSysTray::setSourceWindow(QWidget *vData) {
@@ -49,6 +51,7 @@ void clsSysTray::CreateHook() {
             disconnect(m_hook, nullptr, this, nullptr);
         m_hook = new TrayHook(window);
         connect(m_hook, &TrayHook::MouseMove, this, &clsSysTray::pichookMouseMove);
+        connect(m_hook, &TrayHook::hostGone, this, &clsSysTray::pichookHostGone);
         m_hook->hide();
         m_hook->setPicture(bmi::tray::windowIconPicture(window));
         m_record.hWnd = m_hook->hWnd();
@@ -131,6 +134,16 @@ void clsSysTray::pichookMouseMove(double x, double) {
             break;
         }
     });
+}
+
+void clsSysTray::pichookHostGone(std::uint32_t uID) {
+    if (uID != kIconId || !m_sourceWindow)
+        return;
+    RemoveFromSysTray();
+    // A window hidden there would be out of reach: it comes back minimised
+    // in the task bar, as when there was no area to go to.
+    if (m_sourceWindow->isHidden())
+        m_sourceWindow->showMinimized();
 }
 
 void clsSysTray::HandleLButtonDblClk() {

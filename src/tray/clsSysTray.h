@@ -23,7 +23,8 @@ class TrayHook;
 // double click. The notifications reach it through the invisible control
 // `pichook` that it adds to the source window; it passes the mouse-button
 // actions on as events without arguments. It removes nothing when released:
-// the icon leaves only through RemoveFromSysTray.
+// the icon leaves only through RemoveFromSysTray, or with the notification
+// area itself, which brings a window hidden there back to the task bar.
 class clsSysTray : public QObject {
     Q_OBJECT
 public:
@@ -79,6 +80,7 @@ signals:
 private:
     void CreateHook();
     void pichookMouseMove(double x, double y);
+    void pichookHostGone(std::uint32_t uID);
     void HandleLButtonDblClk();
     QWidget *requireSource() const;
     bmi::tray::TrayHook *requireHook() const;

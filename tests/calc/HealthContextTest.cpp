@@ -75,16 +75,16 @@ TEST(BmiContext, NamesTheCategoryTheRangeInTheBoxUnitsAndTheAdultNote) {
               std::string::npos);
 }
 
-TEST(ThrZone, HalfToEightyFivePercentOfTheMaximum) {
+TEST(ThrZone, SixtyToEightyFivePercentOfTheMaximum) {
     struct Row {
         const char *age;
         bool present;
         int maximum, low, high;
     };
     const Row rows[] = {
-        {"30", true, 190, 95, 162}, {"50", true, 170, 85, 144}, {"45", true, 175, 88, 149},
-        {"219", true, 1, 0, 1},     {"220", false, 0, 0, 0},    {"230", false, 0, 0, 0},
-        {"abc", false, 0, 0, 0},    {"32989", false, 0, 0, 0},
+        {"30", true, 190, 114, 162}, {"50", true, 170, 102, 144}, {"45", true, 175, 105, 149},
+        {"219", true, 1, 1, 1},      {"220", false, 0, 0, 0},     {"230", false, 0, 0, 0},
+        {"abc", false, 0, 0, 0},     {"32989", false, 0, 0, 0},
     };
     for (const Row &r : rows) {
         const auto zone = thrZone(r.age);
@@ -97,7 +97,7 @@ TEST(ThrZone, HalfToEightyFivePercentOfTheMaximum) {
     }
     EXPECT_EQ(
         thrContext("30"),
-        "Target zone: 95 to 162 beats per minute (50 % to 85 % of a maximum heart rate of 190)");
+        "Target zone: 114 to 162 beats per minute (60 % to 85 % of a maximum heart rate of 190)");
     EXPECT_EQ(thrContext("220"), "");
 }
 

@@ -163,11 +163,14 @@ class Session:
 
     def _start_sni_watcher(self):
         """A StatusNotifierWatcher (sni_watcher.py) on the session bus, which
-        logs what registers with it."""
+        logs what registers with it and whom it told about its host; its
+        process is `sni_watcher`."""
         self.sni_log = os.path.join(self.tmp, "sni.log")
+        self.sni_questions = os.path.join(self.tmp, "sni-questions.log")
         self.env["BMI_E2E_SNI_LOG"] = self.sni_log
+        self.env["BMI_E2E_SNI_QUESTIONS"] = self.sni_questions
         watcher = os.path.join(os.path.dirname(os.path.abspath(__file__)), "sni_watcher.py")
-        self._spawn(["/usr/bin/python3", watcher])
+        self.sni_watcher = self._spawn(["/usr/bin/python3", watcher])
         wait_for(lambda: "true" in subprocess.run(
             ["dbus-send", "--session", "--print-reply", "--dest=org.freedesktop.DBus",
              "/org/freedesktop/DBus", "org.freedesktop.DBus.NameHasOwner",

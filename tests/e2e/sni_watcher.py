@@ -1,7 +1,9 @@
 """A stand-in StatusNotifierWatcher on the session bus, as the panels of
 KDE and others provide. It accepts item registrations, says that a host is
 registered, and writes each registered item (service and path) to the file
-named by BMI_E2E_SNI_LOG so a test can talk to the item."""
+named by BMI_E2E_SNI_LOG so a test can talk to the item. Whoever it has told
+about its host, once the answer is on its way, goes to the file named by
+BMI_E2E_SNI_QUESTIONS."""
 
 import os
 import sys
@@ -25,6 +27,13 @@ XML = """
 
 items = []
 log_path = os.environ.get("BMI_E2E_SNI_LOG", "/dev/null")
+questions_path = os.environ.get("BMI_E2E_SNI_QUESTIONS", "/dev/null")
+
+
+def log_question(sender):
+    with open(questions_path, "a") as f:
+        f.write(sender + "\n")
+    return False
 
 
 def on_call(conn, sender, path, iface, method, params, invocation):
@@ -46,6 +55,8 @@ def on_get(conn, sender, path, iface, prop):
     if prop == "RegisteredStatusNotifierItems":
         return GLib.Variant("as", items)
     if prop == "IsStatusNotifierHostRegistered":
+        # Logged once the reply has gone out.
+        GLib.idle_add(log_question, sender)
         return GLib.Variant("b", True)
     if prop == "ProtocolVersion":
         return GLib.Variant("i", 0)

@@ -42,7 +42,7 @@ def scenario_hovering_each_result_shows_its_context(s):
     thr = s.find(description="THR result")
     wait_for(lambda: thr.name == "Your THR: 142", "the THR caption")
     hover(s, thr)
-    wait_for(lambda: "Target zone: 95 to 162 beats per minute (50 % to 85 % of a maximum heart "
+    wait_for(lambda: "Target zone: 114 to 162 beats per minute (60 % to 85 % of a maximum heart "
                      "rate of 190)" in tool_tips(s), "the THR's zone as its tool tip")
 
 

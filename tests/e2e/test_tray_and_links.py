@@ -2,6 +2,8 @@
 two links on the main window."""
 
 import os
+import signal
+import subprocess
 import sys
 import time
 
@@ -92,6 +94,69 @@ def scenario_status_notifier_activation_restores(s):
     wait_for(lambda: s.window_visible(MAIN_TITLE), "the window back after activation")
 
 
+def sni_questions(s):
+    """Those the watcher has told whether a host is registered."""
+    if not os.path.exists(s.sni_questions):
+        return []
+    with open(s.sni_questions) as f:
+        return f.read().split()
+
+
+def in_task_bar(s):
+    """Whether the window manager lists the main window among its windows,
+    as a task bar shows them: minimised or not, but not withdrawn."""
+    listed = subprocess.run(["wmctrl", "-l"], env=s.env, capture_output=True, text=True).stdout
+    return int(s.main_window) in {int(line.split()[0], 16) for line in listed.splitlines() if line}
+
+
+@with_tray("sni")
+def scenario_silent_status_notifier_watcher_leaves_the_window_in_the_task_bar(s):
+    """A watcher that owns its name and never answers (here a stopped
+    process): the window stays in the task bar and the program keeps working;
+    once the watcher wakes and answers, the window goes to its host."""
+    os.kill(s.sni_watcher.pid, signal.SIGSTOP)
+    try:
+        s.start_app()
+        s.xdotool("windowminimize", s.main_window)
+        wait_for(lambda: not s.window_visible(MAIN_TITLE), "the window minimised")
+        check(in_task_bar(s), "the window left the task bar for a host that never answered")
+        s.activate(s.main_window)
+        wait_for(lambda: s.window_visible(MAIN_TITLE), "the window back from the task bar")
+        weight = s.find(name="Weight", role="text")
+        s.click(weight)
+        s.type("70")
+        wait_for(lambda: s.text_of(weight) == "70", "the weight typed while the watcher is silent")
+    finally:
+        os.kill(s.sni_watcher.pid, signal.SIGCONT)
+    wait_for(lambda: sni_questions(s), "the watcher's answer to the program")
+    s.xdotool("windowminimize", s.main_window)
+    wait_for(lambda: not s.window_visible(MAIN_TITLE), "the window to leave the screen")
+    service, path = wait_for(lambda: sni_items(s), "the icon registered with the watcher")[-1]
+    check(not in_task_bar(s), "the window is in the task bar as well as in the tray")
+    sni_call(s, service, path, "Activate")
+    wait_for(lambda: s.window_visible(MAIN_TITLE), "the window back after activation")
+
+
+@with_tray("sni")
+def scenario_status_notifier_watcher_that_dies_gives_the_window_back(s):
+    """The watcher ends while the window is in its tray: the window comes back
+    to the task bar, and the next minimise leaves it there."""
+    s.start_app()
+    s.xdotool("windowminimize", s.main_window)
+    wait_for(lambda: not s.window_visible(MAIN_TITLE), "the window to leave the screen")
+    wait_for(lambda: sni_items(s), "the icon registered with the watcher")
+    check(not in_task_bar(s), "the window is in the task bar as well as in the tray")
+    s.sni_watcher.kill()
+    s.sni_watcher.wait()
+    wait_for(lambda: in_task_bar(s), "the window back in the task bar")
+    s.activate(s.main_window)
+    wait_for(lambda: s.window_visible(MAIN_TITLE), "the window back from the task bar")
+    s.xdotool("windowminimize", s.main_window)
+    wait_for(lambda: not s.window_visible(MAIN_TITLE), "the window minimised")
+    s.activate(s.main_window)
+    wait_for(lambda: s.window_visible(MAIN_TITLE), "the window back from the task bar again")
+
+
 @with_tray(None)
 def scenario_without_tray_host_window_stays_reachable(s):
     s.start_app()
@@ -117,5 +182,7 @@ def scenario_links_hand_their_urls_to_the_desktop(s):
 if __name__ == "__main__":
     run([scenario_minimise_to_xembed_tray_and_double_click_back,
          scenario_status_notifier_activation_restores,
+         scenario_silent_status_notifier_watcher_leaves_the_window_in_the_task_bar,
+         scenario_status_notifier_watcher_that_dies_gives_the_window_back,
          scenario_without_tray_host_window_stays_reachable,
          scenario_links_hand_their_urls_to_the_desktop])

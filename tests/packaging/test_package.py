@@ -12,17 +12,20 @@ its own X display (the end-to-end harness); its window must appear with the
 window class the desktop entry names.
 
 deb: checks a package built by dpkg-buildpackage (scripts/package.sh): its
-fields, files, dependencies, hardening, debug symbols and copyright file.
+fields, files and their owners and modes, dependencies, hardening, debug
+symbols and copyright file.
 """
 
 import argparse
 import configparser
+import io
 import os
 import re
 import shutil
 import struct
 import subprocess
 import sys
+import tarfile
 import tempfile
 import xml.etree.ElementTree as ET
 
@@ -275,6 +278,44 @@ def check_hardening(exe):
     check("__stack_chk_fail" in facts, f"{exe} has no stack protector")
 
 
+def check_fortify(build_log):
+    """_FORTIFY_SOURCE leaves a mark in a program only where it calls a C
+    library function on an object whose size is known when compiling (the
+    checking variant, __memcpy_chk and the like); this program calls memcpy
+    and its kin only with sizes known at run time, so its build is checked
+    instead: every compile of it has _FORTIFY_SOURCE at level 2 or more, and
+    the optimisation without which the macro does nothing."""
+    with open(build_log, encoding="utf-8", errors="replace") as f:
+        compiles = [line for line in f if re.search(r"\s-o\s+\S+\.o\s+-c\s+\S+", line)]
+    check(compiles, f"{build_log} shows no compile command")
+    for line in compiles:
+        source = re.search(r"\s-c\s+(\S+)", line).group(1)
+        levels = re.findall(r"\s-D_FORTIFY_SOURCE=(\d+)", line)
+        check(levels and int(levels[-1]) >= 2 and "-U_FORTIFY_SOURCE" not in line,
+              f"{source} was compiled without _FORTIFY_SOURCE=2")
+        optimisation = re.findall(r"\s-O(\w*)", line)
+        check(optimisation and optimisation[-1] != "0",
+              f"{source} was compiled without optimisation, so without _FORTIFY_SOURCE")
+
+
+def check_file_modes(deb):
+    """What dh_fixperms leaves: everything belongs to root, folders and the
+    program are 0755, every other file 0644; no set-id or sticky bit, no
+    link, device or pipe."""
+    tar_bytes = subprocess.run(["dpkg-deb", "--fsys-tarfile", deb], capture_output=True,
+                               check=True).stdout
+    with tarfile.open(fileobj=io.BytesIO(tar_bytes)) as tar:
+        for member in tar.getmembers():
+            name = member.name
+            owner = (member.uid, member.gid, member.uname, member.gname)
+            equal(owner, (0, 0, "root", "root"), f"owner of {name} in the package")
+            check(not member.mode & 0o7000, f"{name} in the package has set-id or sticky bits "
+                                            f"({member.mode:04o})")
+            check(member.isdir() or member.isfile(), f"{name} in the package is no file or folder")
+            executable = member.isdir() or name == "./usr/bin/kelvane-bmi"
+            equal(f"{member.mode:04o}", "0755" if executable else "0644", f"mode of {name} in the package")
+
+
 def build_id(path):
     return re.search(r"Build ID: ([0-9a-f]+)", run("readelf", "--notes", path)).group(1)
 
@@ -300,12 +341,14 @@ def deb(args, tmp):
                  "./usr/share/lintian/overrides/kelvane-bmi"}
     check(listed == expected, f"files in the package: not expected {sorted(listed - expected)}, "
                               f"missing {sorted(expected - listed)}")
+    check_file_modes(args.deb)
 
     unpacked = os.path.join(tmp, "unpacked")
     run("dpkg-deb", "-x", args.deb, unpacked)
     exe = os.path.join(unpacked, "usr/bin/kelvane-bmi")
     check_no_run_path(exe)
     check_hardening(exe)
+    check_fortify(args.build_log)
     depends = dependency_names(field(args.deb, "Depends"))
     missing = packages_of_needed_libraries(exe) - depends
     check(not missing, f"the package does not depend on {sorted(missing)} (Depends: {depends})")
@@ -354,6 +397,7 @@ def main():
     parser.add_argument("--deb", help="deb: the package")
     parser.add_argument("--dbgsym", help="deb: its debug symbols package")
     parser.add_argument("--build-folder", help="deb: the folder it was built in")
+    parser.add_argument("--build-log", help="deb: dpkg-buildpackage's output")
     args = parser.parse_args()
     tmp = tempfile.mkdtemp(prefix="bmi-package-")
     try:

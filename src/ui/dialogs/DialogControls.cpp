@@ -61,4 +61,10 @@ void ClickableImage::mouseReleaseEvent(QMouseEvent *event) {
     event->accept();
 }
 
+void ClickableImage::mouseDoubleClickEvent(QMouseEvent *event) {
+    // Qt's default takes the second press of a double click as a new press,
+    // whose release would open the page a second time.
+    event->accept();
+}
+
 } // namespace bmi::dialogs

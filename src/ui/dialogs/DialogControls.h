@@ -53,7 +53,8 @@ private:
 };
 
 // An image that reports a click: a left-button press and release that both
-// land on it. Shows its picture at the top-left corner, unscaled.
+// land on it. A double click is one click: its second press starts none.
+// Shows its picture at the top-left corner, unscaled.
 class ClickableImage : public QLabel {
     Q_OBJECT
 public:
@@ -65,6 +66,7 @@ signals:
 protected:
     void mousePressEvent(QMouseEvent *event) override;
     void mouseReleaseEvent(QMouseEvent *event) override;
+    void mouseDoubleClickEvent(QMouseEvent *event) override;
 
 private:
     bool m_pressed = false;

@@ -397,13 +397,19 @@ bool frmMain::filterCharacter(QLineEdit *box, QKeyEvent *event) {
     // keys keep their usual effect; Ctrl+letter makes a control character, as
     // it does on Windows, and is discarded with the rest. Backspace is known
     // by its key: its text differs between platforms (macOS sends U+007F).
+    // Ctrl+Backspace makes DEL (U+007F) there, another control character, so
+    // it deletes no word.
     if (event->key() == Qt::Key_Delete || event->key() == Qt::Key_Tab ||
-        event->key() == Qt::Key_Backtab || event->key() == Qt::Key_Backspace)
+        event->key() == Qt::Key_Backtab)
         return false;
     QString typed = event->text();
     const bool ctrl = event->modifiers().testFlag(Qt::ControlModifier) &&
                       !event->modifiers().testFlag(Qt::AltModifier);
-    if (ctrl && event->key() >= Qt::Key_A && event->key() <= Qt::Key_Z)
+    if (event->key() == Qt::Key_Backspace) {
+        if (!ctrl)
+            return false;
+        typed = QString(QChar(0x7F));
+    } else if (ctrl && event->key() >= Qt::Key_A && event->key() <= Qt::Key_Z)
         typed = QString(QChar(event->key() - Qt::Key_A + 1));
     else if (isEnterKey(event->key()))
         typed = QStringLiteral("\r");

@@ -18,6 +18,7 @@
 
 #include <functional>
 #include <memory>
+#include <utility>
 
 namespace {
 
@@ -300,6 +301,21 @@ TEST_F(FrmADTest, UpperControlsSitAboveTheLowerOnes) {
     EXPECT_GT(top("Command1", 0), divider);
     EXPECT_LT(top("Image1", 0), divider);
     EXPECT_GT(top("Image1", 1), divider);
+}
+
+// Through the window, as the platform delivers it: press, release, double
+// click, release. The links open their page once for it, and so do the
+// pictures.
+TEST_F(FrmADTest, ADoubleClickOnAPictureOpensItsPageOnce) {
+    const std::pair<int, QString> rows[] = {{0, kAccelerator}, {1, kToolkit}};
+    for (const auto &[index, page] : rows) {
+        QWidget *picture = arrayMember<QWidget>(ad.get(), "Image1", index);
+        ASSERT_NE(picture, nullptr) << index;
+        seams.urls.clear();
+        QTest::mouseDClick(ad->windowHandle(), Qt::LeftButton, {},
+                           picture->mapTo(ad.get(), QPoint(10, 10)));
+        EXPECT_EQ(seams.urls, QStringList{page}) << "Image1(" << index << ")";
+    }
 }
 
 TEST_F(FrmADTest, APressOnAPictureReleasedElsewhereOpensNothing) {

@@ -1,11 +1,13 @@
 #include "support/MainWindowTest.h"
 #include "support/Wait.h"
+#include "ui/dialogs/frmDescribe.h"
 #include "ui/main/frmMain.h"
 
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QRegularExpression>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -57,7 +59,7 @@ TEST_F(HealthContextTest, ThrTipGivesTheZoneOrNothingWithoutAMaximum) {
     enter("txtAge", "30");
     click("cmdTHR");
     EXPECT_EQ(result->text(), QStringLiteral("Your THR: 142"));
-    EXPECT_EQ(result->toolTip(), QStringLiteral("Target zone: 95 to 162 beats per minute (50 % to "
+    EXPECT_EQ(result->toolTip(), QStringLiteral("Target zone: 114 to 162 beats per minute (60 % to "
                                                 "85 % of a maximum heart rate of 190)"));
     enter("txtAge", "abc");
     click("cmdTHR");
@@ -66,6 +68,26 @@ TEST_F(HealthContextTest, ThrTipGivesTheZoneOrNothingWithoutAMaximum) {
     click("cmdTHR");
     EXPECT_EQ(result->text(), QStringLiteral("Your THR: -8"));
     EXPECT_EQ(result->toolTip(), QString());
+}
+
+// The description window explains the THR with a range of the maximum heart
+// rate; the result's tip must name that same range, not a second one.
+TEST_F(HealthContextTest, ThrTipNamesTheRangeTheDescriptionWindowGives) {
+    const QRegularExpression range(QStringLiteral("(\\d+) ?% to (\\d+) ?%"));
+    const auto rangeIn = [&](const QString &text) {
+        const QRegularExpressionMatch m = range.match(text);
+        return m.hasMatch() ? m.captured(1) + QLatin1Char('-') + m.captured(2) : QString();
+    };
+    const frmDescribe description(window.get());
+    auto *heartRate = description.findChild<QLabel *>(QStringLiteral("Label4"));
+    ASSERT_NE(heartRate, nullptr);
+    const QString described = rangeIn(heartRate->text());
+    ASSERT_FALSE(described.isEmpty()) << heartRate->text().toStdString();
+
+    enter("txtAge", "30");
+    click("cmdTHR");
+    const QString tip = child<QLabel>("LblTHR")->toolTip();
+    EXPECT_EQ(rangeIn(tip), described) << tip.toStdString();
 }
 
 } // namespace

@@ -31,6 +31,7 @@
 
 #include <functional>
 #include <memory>
+#include <utility>
 
 namespace {
 
@@ -337,6 +338,23 @@ TEST_F(FrmMainTest, BackspaceEditsWhateverTextItCarries) {
         QTest::sendKeyEvent(QTest::Click, age(), Qt::Key_Backspace, QString::fromLatin1(text),
                             Qt::NoModifier);
         EXPECT_EQ(age()->text(), QStringLiteral("1")) << int(text[0]);
+    }
+}
+
+// Ctrl+Backspace makes a control character too; Qt would delete a word.
+TEST_F(FrmMainTest, CtrlBackspaceDeletesNothingInAnyBox) {
+    const std::pair<QLineEdit *, Qt::KeyboardModifiers> rows[] = {
+        {weight(), Qt::ControlModifier},
+        {height(), Qt::ControlModifier},
+        {age(), Qt::ControlModifier},
+        {weight(), Qt::ControlModifier | Qt::ShiftModifier},
+    };
+    for (const auto &[box, modifiers] : rows) {
+        box->clear();
+        typeAndSettle(box, QStringLiteral("70"));
+        QTest::keyClick(box, Qt::Key_Backspace, modifiers);
+        EXPECT_EQ(box->text(), QStringLiteral("70")) << box->objectName().toStdString();
+        EXPECT_EQ(box->cursorPosition(), 2) << box->objectName().toStdString();
     }
 }
 
