@@ -8,7 +8,6 @@ if(NOT bmi_qt_core)
   get_target_property(bmi_qt_core Qt6::Core IMPORTED_LOCATION)
 endif()
 get_filename_component(BMI_QT_BIN_DIR "${bmi_qt_core}" DIRECTORY)
-get_filename_component(BMI_QT_PLUGIN_DIR "${BMI_QT_BIN_DIR}/../plugins" ABSOLUTE)
 
 set(BMI_MINGW_RUNTIME_DIRS)
 foreach(dll libstdc++-6.dll libgcc_s_seh-1.dll libwinpthread-1.dll)

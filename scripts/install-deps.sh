@@ -32,8 +32,12 @@ packages=(
   build-essential dpkg-dev debhelper file desktop-file-utils appstream lintian faketime debootstrap
   # running natively on Wayland, and the Wayland end-to-end test
   qt6-wayland weston
-  # the Windows registry back end's test: cross compiler, and Wine to run it
-  g++-mingw-w64-x86-64 wine64
+  # the Windows program: cross compiler (the -posix variant: Qt for Windows
+  # needs its threads), Wine to run the program and its tests with Wine's own
+  # Tahoma and MS Sans Serif (fonts-wine), the installer's maker (nsis), and
+  # tesseract to read the program's windows from the screen
+  g++-mingw-w64-x86-64 g++-mingw-w64-x86-64-posix wine64 fonts-wine nsis tesseract-ocr
+  tesseract-ocr-eng
   # benchmarks (bench/run.sh): instruction counts, peak memory, and XTest to
   # press keys without a helper process when timing the real program
   valgrind time libxtst6

@@ -64,7 +64,8 @@ under_wine() {
 
 unit_and_widget_tests() {
   rm -rf "$build/wine-prefix"
-  under_wine ctest --test-dir "$build" -L "unit|widget" --output-on-failure -j2
+  under_wine /usr/bin/python3 "$root/tests/windows/wine.py" make-prefix &&
+    under_wine ctest --test-dir "$build" -L "unit|widget" --output-on-failure -j2
 }
 
 packages() {

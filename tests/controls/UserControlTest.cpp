@@ -2,6 +2,7 @@
 #include "controls/UserControl.h"
 #include "controls/button/KDWButton.h"
 #include "controls/linklabel/KLinkLabel.h"
+#include "support/Pointer.h"
 
 #include <QApplication>
 #include <QMouseEvent>
@@ -72,12 +73,12 @@ TEST(UserControl, TheHoverEndsWhenThePointerLeavesOrTheControlStopsTakingIt) {
         {"a Leave with the pointer still inside the control's rectangle, as when another "
          "window comes up over it",
          [](QWidget &, UserControl &c, QWidget &) {
-             QCursor::setPos(c.mapToGlobal(QPoint(20, 6)));
+             bmi::test::movePointer(&c, QPoint(20, 6));
              QEvent leave(QEvent::Leave);
              QApplication::sendEvent(&c, &leave);
          },
          [](QWidget &window, UserControl &, QWidget &) {
-             QTest::mouseMove(&window, QPoint(190, 90));
+             bmi::test::movePointer(&window, QPoint(190, 90));
          }},
         {"disabling it", [](QWidget &, UserControl &c, QWidget &) { c.setEnabled(false); },
          [](QWidget &, UserControl &c, QWidget &) { c.setEnabled(true); }},
@@ -113,7 +114,7 @@ TEST(UserControl, TheHoverEndsWhenThePointerLeavesOrTheControlStopsTakingIt) {
             window.activateWindow();
             ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
             // Qt sees the pointer away from the control.
-            QTest::mouseMove(&window, QPoint(190, 90));
+            bmi::test::movePointer(&window, QPoint(190, 90));
             const QImage normal = control->surface().copy();
 
             // The move comes straight to the control, so Qt does not count

@@ -432,6 +432,8 @@ def session_main(argv):
     if not command:
         parser.error("no command")
     tray = None if args.tray == "none" else args.tray
+    # Stopped from outside (a time limit), the session still stops its servers.
+    signal.signal(signal.SIGTERM, lambda *_: sys.exit(143))
     with Session(exe=None, tray=tray, screen=args.screen) as s:
         sys.exit(subprocess.run(command, env=s.env).returncode)
 

@@ -1,4 +1,5 @@
 #include "platform/InputIdle.h"
+#include "support/Pointer.h"
 #include "support/Wait.h"
 
 #include <QAbstractEventDispatcher>
@@ -100,7 +101,7 @@ TEST_F(InputIdleTest, KeysAndClicksStartTheBlinkAgainPointerMovesDoNot) {
     const Row rows[] = {
         {"a key", [](QWidget *w) { QTest::keyClick(w, Qt::Key_5); }, true},
         {"a click", [](QWidget *w) { QTest::mouseClick(w, Qt::LeftButton); }, true},
-        {"a pointer move", [](QWidget *w) { QTest::mouseMove(w, QPoint(5, 5)); }, false},
+        {"a pointer move", [](QWidget *w) { bmi::test::movePointer(w, QPoint(5, 5)); }, false},
     };
     for (const Row &row : rows) {
         SCOPED_TRACE(row.input);
@@ -127,7 +128,7 @@ TEST_F(InputIdleTest, APointerMoveStartsTheCountAgain) {
     ASSERT_TRUE(countdown->isActive());
     QTest::qWait(50); // some of the count goes by
     const int before = countdown->remainingTime();
-    QTest::mouseMove(box, QPoint(10, 10));
+    bmi::test::movePointer(box, QPoint(10, 10));
     EXPECT_GT(countdown->remainingTime(), before);
 }
 

@@ -35,6 +35,27 @@ if not os.access(WINESERVER, os.X_OK):
     WINESERVER = shutil.which("wineserver") or WINESERVER
 
 
+# Windows has Verdana and Tahoma; Wine has neither. In the test's Wine the face
+# that stands in for both where they are missing on Linux (its widths fit the
+# same boxes) takes their names; Wine's own MS Sans Serif (fonts-wine) stays.
+FONT_REPLACEMENTS = {"Verdana": "DejaVu Sans Condensed", "Tahoma": "DejaVu Sans Condensed"}
+
+
+def make_prefix(env):
+    """Makes the Wine prefix env["WINEPREFIX"] names: Wine's first start,
+    and the faces the program's windows name."""
+    def wine(*args):
+        r = subprocess.run([WINE, *args], env=env, capture_output=True, text=True, timeout=300)
+        if r.returncode != 0:
+            raise ScenarioFailure(f"wine {' '.join(args)} failed ({r.returncode}): "
+                                  f"{r.stderr.strip()[-500:]}")
+    wine("wineboot", "--init")
+    for face, stand_in in FONT_REPLACEMENTS.items():
+        wine("reg", "add", r"HKCU\Software\Wine\Fonts\Replacements", "/v", face, "/t", "REG_SZ",
+             "/d", stand_in, "/f")
+    subprocess.run([WINESERVER, "-w"], env=env, timeout=300)
+
+
 class WineSession(harness.Session):
     """A harness session whose program is a Windows program run by Wine."""
 
@@ -48,8 +69,7 @@ class WineSession(harness.Session):
             # No Mono or Gecko installer is offered for the new prefix.
             "WINEDLLOVERRIDES": "mscoree,mshtml=",
         })
-        self.wine("wineboot", "--init")
-        self.wait_wineserver()
+        make_prefix(self.env)
 
     def wine(self, *args, timeout=180, check=True):
         """Runs a Wine program to its end; returns its completed process."""
@@ -134,3 +154,9 @@ class WineSession(harness.Session):
         """Waits until the window shows `needle`; returns what it read."""
         return wait_for(lambda: (lambda t: t if needle in t else None)(self.text(wid)),
                         f"{what}: {needle!r} on the screen", timeout=timeout, interval=0.5)
+
+
+if __name__ == "__main__" and sys.argv[1:2] == ["make-prefix"]:
+    # wine.py make-prefix: makes the prefix WINEPREFIX names, for test
+    # programs that run under Wine on their own (the cross build's CTest).
+    make_prefix({**os.environ, "WINEDEBUG": "-all", "WINEDLLOVERRIDES": "mscoree,mshtml="})

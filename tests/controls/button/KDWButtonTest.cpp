@@ -1,5 +1,6 @@
 #include "controls/button/KDWButton.h"
 #include "controls/button/ButtonPicture.h"
+#include "support/Pointer.h"
 #include "support/QtPrinters.h"
 
 #include <QAccessible>
@@ -112,8 +113,8 @@ protected:
     // Qt drops a move to where the pointer already is, so each hover comes
     // from outside the control.
     void hover() {
-        QTest::mouseMove(host.get(), QPoint(280, 90));
-        QTest::mouseMove(button, QPoint(20, 20));
+        bmi::test::movePointer(host.get(), QPoint(280, 90));
+        bmi::test::movePointer(button, QPoint(20, 20));
     }
 
     // Declared first so it outlives the control, which still raises
@@ -540,7 +541,7 @@ TEST(DrawPicture, AnIconIsDrawnOverTheMaskColourSoItsTransparencyShowsTheTarget)
 TEST_F(KDWButtonTest, MovingOnAndOffRaisesEnterAndLeave) {
     showHost();
     hover();
-    QTest::mouseMove(button, QPoint(30, 20));
+    bmi::test::movePointer(button, QPoint(30, 20));
     EXPECT_EQ(events, QStringList{"MouseEnter"}) << "moves within raise nothing";
     // One pixel past the right edge is still inside: 150 pixels are 2250
     // twips. Only a held button's implicit grab brings a move there to the
@@ -549,7 +550,7 @@ TEST_F(KDWButtonTest, MovingOnAndOffRaisesEnterAndLeave) {
                      Qt::NoButton, Qt::NoButton, Qt::NoModifier);
     QApplication::sendEvent(button, &edge);
     EXPECT_EQ(events, QStringList{"MouseEnter"});
-    QTest::mouseMove(button, QPoint(151, 20));
+    bmi::test::movePointer(button, QPoint(151, 20));
     EXPECT_EQ(events, (QStringList{"MouseEnter", "MouseLeave"}));
     EXPECT_EQ(rgb(surface(), 0, 0), kFace);
 }
@@ -560,7 +561,7 @@ TEST_F(KDWButtonTest, AClickLeavesThenClicksAndTheNextMoveEntersAgain) {
     QTest::mouseClick(button, Qt::LeftButton, {}, QPoint(20, 20));
     EXPECT_EQ(events, (QStringList{"MouseEnter", "MouseLeave", "Click"}));
     EXPECT_FALSE(button->state().isHovered());
-    QTest::mouseMove(button, QPoint(21, 20));
+    bmi::test::movePointer(button, QPoint(21, 20));
     EXPECT_EQ(events.last(), QStringLiteral("MouseEnter"));
 }
 
@@ -573,7 +574,7 @@ TEST_F(KDWButtonTest, NeitherHoverNorAClickTakesAPointerGrab) {
     EXPECT_EQ(QWidget::mouseGrabber(), nullptr) << "hovered";
     QTest::mouseClick(button, Qt::LeftButton, {}, QPoint(20, 20));
     EXPECT_EQ(QWidget::mouseGrabber(), nullptr) << "clicked";
-    QTest::mouseMove(button, QPoint(21, 20));
+    bmi::test::movePointer(button, QPoint(21, 20));
     ASSERT_TRUE(button->state().isHovered());
     EXPECT_EQ(QWidget::mouseGrabber(), nullptr) << "hovered again after the click";
 }

@@ -1,5 +1,6 @@
 #include "controls/linklabel/KLinkLabel.h"
 #include "controls/linklabel/HandCursor.h"
+#include "support/Pointer.h"
 #include "support/Recorders.h"
 #include "support/Wait.h"
 
@@ -93,8 +94,8 @@ TEST_F(KLinkLabelTest, EmptyCaptionDrawsOnlyTheBackground) {
 
 TEST_F(KLinkLabelTest, PointerOverTheLabelShowsTheHoverLookUntilItLeaves) {
     // From outside: Qt drops a move to where an earlier test left the pointer.
-    QTest::mouseMove(window.get(), QPoint(190, 50));
-    QTest::mouseMove(label, QPoint(20, 6));
+    bmi::test::movePointer(window.get(), QPoint(190, 50));
+    bmi::test::movePointer(label, QPoint(20, 6));
     BMI_EXPECT_SOON(label->model().isHovered());
     EXPECT_GT(count(QColor(0, 0, 0xFF)), 0);
     EXPECT_EQ(count(QColor(0, 0, 0x80)), 0);
@@ -114,7 +115,7 @@ TEST_F(KLinkLabelTest, PointerOverTheLabelShowsTheHoverLookUntilItLeaves) {
     EXPECT_EQ(count(QColor(0, 0, 0xFF)), 0);
     EXPECT_EQ(QWidget::mouseGrabber(), nullptr);
 
-    QTest::mouseMove(label, QPoint(21, 6)); // Qt drops a move to where the pointer is
+    bmi::test::movePointer(label, QPoint(21, 6)); // Qt drops a move to where the pointer is
     QTest::mouseClick(label, Qt::LeftButton, {}, QPoint(21, 6));
     EXPECT_TRUE(label->model().isHovered());
     EXPECT_EQ(QWidget::mouseGrabber(), nullptr) << "nor does a click";
@@ -146,7 +147,7 @@ TEST_F(KLinkLabelTest, DisabledTakesNoMouseInputAndLooksAsWhenEnabled) {
     label->setCaption(label->Caption()); // repaint while disabled
     EXPECT_EQ(label->surface(), enabledLook);
 
-    QTest::mouseMove(label, QPoint(20, 6));
+    bmi::test::movePointer(label, QPoint(20, 6));
     QTest::mouseClick(label, Qt::LeftButton, {}, QPoint(5, 5));
     EXPECT_FALSE(label->model().isHovered());
     EXPECT_TRUE(seams.urls.isEmpty());

@@ -1,6 +1,7 @@
 #include "Version.h"
 #include "controls/linklabel/KLinkLabel.h"
 #include "external/tooltip/TipServerCtl.h"
+#include "support/Centring.h"
 #include "support/ModalWatcher.h"
 #include "support/Recorders.h"
 #include "support/TempSettings.h"
@@ -168,7 +169,8 @@ TEST_F(DialogsTest, CloseBoxEndsTheWindowsThatHaveOne) {
 
 // The frame, title bar included, is what is centred. The offscreen
 // platform frames the windows that have a title bar (About has none) with
-// two pixels each side, on a screen of 800 x 800 pixels.
+// two pixels each side, on a screen of 800 x 800 pixels: there the frames
+// are known to the pixel. Elsewhere the window manager decides the frame.
 TEST_F(DialogsTest, EachWindowIsCentredFrameAndAll) {
     struct Row {
         const char *window;
@@ -188,6 +190,9 @@ TEST_F(DialogsTest, EachWindowIsCentredFrameAndAll) {
             auto window = kind.make();
             window->show();
             ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
+            EXPECT_TRUE(bmi::test::frameIsCentred(*window));
+            if (QGuiApplication::platformName() != QLatin1String("offscreen"))
+                continue;
             ASSERT_EQ(window->screen()->availableGeometry(), QRect(0, 0, 800, 800));
             EXPECT_EQ(window->frameGeometry() != window->geometry(), r.framed);
             EXPECT_EQ(window->frameGeometry(), r.frame);

@@ -4,10 +4,11 @@
 #include "external/tooltip/TipServerCtl.h"
 #include "platform/OleColor.h"
 #include "platform/Twips.h"
-#include "support/HiveFiles.h"
+#include "support/Centring.h"
 #include "support/MainWindowTest.h"
 #include "support/ModalWatcher.h"
 #include "support/Recorders.h"
+#include "support/StoredUnits.h"
 #include "support/TempSettings.h"
 #include "support/Wait.h"
 #include "tray/clsSysTray.h"
@@ -774,8 +775,10 @@ TEST_F(FrmMainTest, SpaceOnTheDonationButtonOpensThePageToo) {
 TEST_F(FrmMainTest, TheWholeFrameIsCentredOnTheScreen) {
     const QRect frame = window->frameGeometry();
     ASSERT_NE(frame, window->geometry()) << "the platform draws no frame";
-    EXPECT_EQ(frame.center(), window->screen()->availableGeometry().center());
-    EXPECT_EQ(frame, QRect(218, 204, 363, 391)) << "on a screen of 800 x 800 pixels";
+    EXPECT_TRUE(bmi::test::frameIsCentred(*window));
+    if (QGuiApplication::platformName() == QLatin1String("offscreen")) {
+        EXPECT_EQ(frame, QRect(218, 204, 363, 391)) << "on a screen of 800 x 800 pixels";
+    }
 }
 
 // Screen readers hear a result label's caption alone: nothing while it is
@@ -830,8 +833,7 @@ TEST(FrmMainLoad, CallsTheTooltipServerOnceAfterTheCaption) {
 TEST(FrmMainLoad, AtTheTooltipServerCallTheTrayIsReadyAndTheUnitsNotYetRestored) {
     bmi::test::TempSettings settings;
     bmi::test::SeamRecorder seams;
-    ASSERT_TRUE(bmi::test::writeFile(bmi::test::machineHivePath(settings),
-                                     bmi::test::unitsHive("\"Metric\"")));
+    ASSERT_TRUE(bmi::test::storeUnitsText(settings, "Metric"));
     QStringList seen;
     auto previous =
         TipServerCtl::setCallObserver([&](const TipServerCtl &ctl, int, const QVariantList &) {
