@@ -36,7 +36,7 @@ def stop_app(s):
 def scenario_metric_survives_a_restart(s):
     s.start_app()
     s.find(name="pounds:", role="label")
-    wait_for(lambda: '"Units"="Inch"' in hive_text(s), "Inch saved at the first start")
+    equal(hive_text(s), "", "nothing saved at the first start: only a click saves")
 
     metric = s.find(name="Metrics", role="radio button")
     s.click(metric)
