@@ -88,27 +88,37 @@ private:
     QByteArray m_previous;
 };
 
-// The shared cases' store as a hive file, written as text by the test's own
+// The shared cases' store as hive files, written as text by the test's own
 // hand: one section per value, every value in the hex(type) form.
 class HiveFileStore : public cases::Store {
 public:
-    explicit HiveFileStore(QString path) : m_path(std::move(path)) {}
+    explicit HiveFileStore(QString folder) : m_folder(std::move(folder)) {}
 
     bool reset(const std::vector<cases::StoredValue> &values) override {
-        QFile::remove(m_path);
-        if (values.empty())
-            return !QFileInfo::exists(m_path);
-        QByteArray text = "REGEDIT4\n\n";
-        for (const cases::StoredValue &v : values) {
-            text += QByteArray("[HKEY_LOCAL_MACHINE\\") + v.keyPath + "]\n";
-            text += *v.valueName ? '"' + QByteArray(v.valueName) + '"' : QByteArray("@");
-            text += "=hex(" + QByteArray::number(v.type, 16) + "):" + v.data.toHex(',') + "\n\n";
+        for (const char *root : {"HKEY_LOCAL_MACHINE", "HKEY_CURRENT_USER"}) {
+            const QString path = m_folder + QLatin1Char('/') + QLatin1String(root) + ".reg";
+            QFile::remove(path);
+            if (QFileInfo::exists(path))
+                return false;
+            QByteArray text = "REGEDIT4\n\n";
+            bool any = false;
+            for (const cases::StoredValue &v : values) {
+                if ((v.root == kHKeyCurrentUser) != (qstrcmp(root, "HKEY_CURRENT_USER") == 0))
+                    continue;
+                any = true;
+                text += '[' + QByteArray(root) + '\\' + v.keyPath + "]\n";
+                text += *v.valueName ? '"' + QByteArray(v.valueName) + '"' : QByteArray("@");
+                text +=
+                    "=hex(" + QByteArray::number(v.type, 16) + "):" + v.data.toHex(',') + "\n\n";
+            }
+            if (any && !writeFile(path, text))
+                return false;
         }
-        return writeFile(m_path, text);
+        return true;
     }
 
 private:
-    QString m_path;
+    QString m_folder;
 };
 
 // A fresh store folder and a recorder in place of the error box.
@@ -126,7 +136,7 @@ protected:
 
     // Runs shared cases against the hive file; each failure names its case.
     void runCases(const std::vector<cases::Case> &list) {
-        HiveFileStore store(hivePath());
+        HiveFileStore store(storeFolder(settings));
         for (const cases::Case &c : list) {
             SCOPED_TRACE(c.sentence);
             cases::Check check;
@@ -395,6 +405,11 @@ TEST_F(ModRegistryTest, AStoreThatCannotBeMadeFailsSilently) {
 }
 
 // ------------------------------------------------- the registry calls alone
+
+// The unit choice's per-user value: read first, kept in step.
+TEST_F(ModRegistryTest, AChoiceIsReadPerUserFirstAndKeptInStep) {
+    runCases(cases::preferenceCases());
+}
 
 // Odd data of every type survives the text format, and the calls give the
 // platform's result codes.

@@ -1,10 +1,9 @@
 // The settings store's shared cases (ModRegistryCases.h) against the real
-// Windows registry: ModRegistry over RegistryApiWin, calling the ANSI
-// registry functions on HKEY_LOCAL_MACHINE. Cross-built with mingw-w64 and
-// run under Wine in a prefix of its own by scripts/windows-tests.sh; a plain
-// console program, as there is no GoogleTest for mingw-w64. Prints each
-// failed case with what it found, then "N passed, N failed"; exits 0 only
-// when every case passed.
+// Windows registry: ModRegistry and Preference over RegistryApiWin, calling
+// the ANSI registry functions on HKEY_LOCAL_MACHINE and HKEY_CURRENT_USER. Cross-built with
+// mingw-w64 and run under Wine in a prefix of its own by scripts/windows-tests.sh; a plain console
+// program, as there is no GoogleTest for mingw-w64. Prints each failed case with what it found,
+// then "N passed, N failed"; exits 0 only when every case passed.
 #ifdef _WIN32
 
 #include "ModRegistryCases.h"
@@ -30,13 +29,15 @@ namespace {
 class RegistryStore : public cases::Store {
 public:
     bool reset(const std::vector<cases::StoredValue> &values) override {
-        const LSTATUS rc = RegDeleteTreeA(HKEY_LOCAL_MACHINE, cases::kCaseArea);
-        if (rc != ERROR_SUCCESS && rc != ERROR_FILE_NOT_FOUND)
-            return false;
+        for (HKEY root : {HKEY_LOCAL_MACHINE, HKEY_CURRENT_USER}) {
+            const LSTATUS rc = RegDeleteTreeA(root, cases::kCaseArea);
+            if (rc != ERROR_SUCCESS && rc != ERROR_FILE_NOT_FOUND)
+                return false;
+        }
         for (const cases::StoredValue &v : values) {
             HKEY key = nullptr;
-            if (RegCreateKeyExA(HKEY_LOCAL_MACHINE, v.keyPath, 0, nullptr, 0, KEY_WRITE, nullptr,
-                                &key, nullptr) != ERROR_SUCCESS)
+            if (RegCreateKeyExA(reinterpret_cast<HKEY>(v.root), v.keyPath, 0, nullptr, 0, KEY_WRITE,
+                                nullptr, &key, nullptr) != ERROR_SUCCESS)
                 return false;
             const LSTATUS set = RegSetValueExA(key, v.valueName, 0, v.type,
                                                reinterpret_cast<const BYTE *>(v.data.constData()),
@@ -65,7 +66,8 @@ int main() {
     int passed = 0;
     int failed = 0;
     const std::vector<std::vector<cases::Case>> groups = {
-        cases::readCases(), cases::writeCases(), cases::roundTripCases(), cases::callCases()};
+        cases::readCases(), cases::writeCases(), cases::roundTripCases(), cases::callCases(),
+        cases::preferenceCases()};
     for (const std::vector<cases::Case> &group : groups) {
         for (const cases::Case &c : group) {
             cases::Check check;
