@@ -234,7 +234,7 @@ QString configFolder() {
         return QString();
     return QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation);
 #else
-    const QString config = absoluteFromEnvironment("XDG_CONFIG_HOME");
+    QString config = absoluteFromEnvironment("XDG_CONFIG_HOME");
     if (!config.isEmpty())
         return config;
     // No home, or "/", which is what programs fall back to when HOME is
