@@ -25,12 +25,15 @@ inline bool makeOld(const QString &path) {
                             QFileDevice::FileModificationTime);
 }
 
-// Counts the opens of files in one folder, as the kernel reports them.
+// Counts the opens of files in one folder, as the kernel reports them. The
+// closes are watched too, only so that the kernel does not fold opens that
+// follow each other into one event.
 class OpenCounter {
 public:
     explicit OpenCounter(const QString &folder) : m_fd(::inotify_init1(IN_NONBLOCK | IN_CLOEXEC)) {
         if (m_fd >= 0 &&
-            ::inotify_add_watch(m_fd, QFile::encodeName(folder).constData(), IN_OPEN) < 0) {
+            ::inotify_add_watch(m_fd, QFile::encodeName(folder).constData(),
+                                IN_OPEN | IN_CLOSE_NOWRITE | IN_CLOSE_WRITE) < 0) {
             ::close(m_fd);
             m_fd = -1;
         }
@@ -53,7 +56,7 @@ public:
                 return count;
             for (ssize_t at = 0; at < n;) {
                 const auto *event = reinterpret_cast<const inotify_event *>(buffer + at);
-                if (event->len > 0 && qstrcmp(event->name, name) == 0)
+                if ((event->mask & IN_OPEN) && event->len > 0 && qstrcmp(event->name, name) == 0)
                     ++count;
                 at += static_cast<ssize_t>(sizeof(inotify_event) + event->len);
             }
