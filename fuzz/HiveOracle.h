@@ -86,8 +86,11 @@ inline QByteArray trimSpaces(const QByteArray &s) {
     return s.mid(a, b - a);
 }
 
+// Decoded after a letter of its own, so that a byte order mark at the start
+// of a name stays a character of the name; valid when encoding gives the
+// same bytes back.
 inline std::optional<QString> utf8(const QByteArray &bytes) {
-    const QString text = QString::fromUtf8(bytes);
+    const QString text = QString::fromUtf8("a" + bytes).mid(1);
     if (text.toUtf8() != bytes)
         return std::nullopt;
     return text;

@@ -215,8 +215,21 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
         expected.sections.insert(QStringLiteral("software\\kelvane\\bmi"));
         expected.values[bmi::fuzz::oracleKey(QStringLiteral("software\\kelvane\\bmi"), kUnits)] =
             OracleValue{1, QByteArray("Metric\0", 7)};
-        if (now->values != expected.values)
-            fail("the file written does not hold the old values and the choice");
+        if (now->values != expected.values) {
+            QString first;
+            for (const auto &[key, value] : expected.values) {
+                const auto got = now->values.find(key);
+                if (got == now->values.end() || !(got->second == value)) {
+                    first = QStringLiteral("first missing or changed: ") + key;
+                    break;
+                }
+            }
+            for (const auto &[key, value] : now->values) {
+                if (first.isEmpty() && !expected.values.count(key))
+                    first = QStringLiteral("first one too many: ") + key;
+            }
+            fail("the file written does not hold the old values and the choice", first);
+        }
         if (bmi::fuzz::leafKeys(now->sections) != bmi::fuzz::leafKeys(expected.sections))
             fail("the file written does not hold the old keys");
         const QStringList aside = keptAside();

@@ -2,6 +2,8 @@
 
 #include "settings/RegistryApi.h"
 
+#include <QStringDecoder>
+
 #include <algorithm>
 #include <limits>
 #include <new>
@@ -75,6 +77,14 @@ bool isUtf8(QByteArrayView bytes) {
         i += length;
     }
     return true;
+}
+
+// The text of bytes isUtf8 accepted, byte order marks included:
+// QString::fromUtf8 would drop one at the start, and a name that starts with
+// U+FEFF would come back as another name.
+QString fromUtf8(QByteArrayView bytes) {
+    QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::ConvertInitialBom);
+    return decoder.decode(bytes);
 }
 
 // Appends `name` case-folded code point by code point, the folding
@@ -409,16 +419,11 @@ void Hive::dropEmptyEntriesAbove(Keys::iterator at) {
     const QString folded = at->first;
     if (folded.isEmpty())
         return;
-    for (qsizetype end = 0;;) {
-        // Each key above: the root, then each path up to a separator.
+    // Each key above: the root, then the path up to each separator.
+    for (qsizetype end = 0; end >= 0; end = folded.indexOf(kFoldedSeparator, end + 1)) {
         const auto above = m_keys.find(folded.first(end));
         if (above != m_keys.end() && above->second.values.empty())
             m_keys.erase(above);
-        if (end == folded.size())
-            break;
-        end = folded.indexOf(kFoldedSeparator, end + 1);
-        if (end < 0)
-            break;
     }
 }
 
@@ -507,20 +512,18 @@ void Hive::settle() {
             ++at;
     }
     compactIfWasteful();
+    m_names.squeeze();
+    m_data.squeeze();
 }
 
 void Hive::compactIfWasteful() {
+    // Replaced values leave their old bytes behind; once they are most of
+    // the buffers, the live values are copied into new ones.
     const qsizetype held = m_data.size() + 2 * m_names.size();
-    if (m_unusedBytes < 4096 || m_unusedBytes * 2 < held) {
-        if (m_unusedBytes == 0) {
-            m_names.squeeze();
-            m_data.squeeze();
-        }
+    if (m_unusedBytes < 4096 || m_unusedBytes * 2 < held)
         return;
-    }
     QString names;
     QByteArray data;
-    names.reserve(m_names.size() - m_unusedBytes / 4);
     for (auto &[folded, key] : m_keys) {
         for (Slot &slot : key.values) {
             const qsizetype nameAt = names.size();
@@ -628,7 +631,7 @@ std::optional<Hive> Hive::parse(QByteArrayView text, const QString &rootName) {
             const QByteArrayView innerBytes = raw.sliced(open + 1, close - open - 1);
             if (!isUtf8(innerBytes))
                 return std::nullopt;
-            const QString inner = QString::fromUtf8(innerBytes);
+            const QString inner = fromUtf8(innerBytes);
             if (!inner.startsWith(rootName, Qt::CaseInsensitive))
                 return std::nullopt;
             QStringView rest = QStringView(inner).sliced(rootName.size());
@@ -657,7 +660,7 @@ std::optional<Hive> Hive::parse(QByteArrayView text, const QString &rootName) {
             const auto quoted = readQuoted(line, pos);
             if (!quoted || !isUtf8(*quoted))
                 return std::nullopt;
-            name = QString::fromUtf8(*quoted);
+            name = fromUtf8(*quoted);
             if (!isValidValueName(name))
                 return std::nullopt;
         }

@@ -263,6 +263,24 @@ TEST(HiveTest, NamesThatAreNoUtf8MakeTheTextNoHive) {
     EXPECT_TRUE(data->serialize().contains("\"v\"=hex(1):ff,00\n"));
 }
 
+// A name may start with U+FEFF, a byte order mark; it stays part of the
+// name, and of a key's, and the root's name is never found behind one
+// (fuzz_store found the mark dropped, which wrote the value under another
+// name).
+TEST(HiveTest, AByteOrderMarkInANameIsPartOfTheName) {
+    const QByteArray mark = "\xEF\xBB\xBF";
+    const std::optional<Hive> hive = Hive::parse(
+        kHeader + "[HKEY_LOCAL_MACHINE\\" + mark + "k]\n\"" + mark + "v\"=\"x\"\n", kRoot);
+    ASSERT_TRUE(hive.has_value());
+    const QString bom(QChar(0xFEFF));
+    EXPECT_TRUE(hive->value({bom + QLatin1Char('k')}, bom + QLatin1Char('v')).has_value());
+    EXPECT_FALSE(hive->value({QStringLiteral("k")}, QStringLiteral("v")).has_value());
+    EXPECT_EQ(hive->serialize(),
+              kHeader + "[HKEY_LOCAL_MACHINE\\" + mark + "k]\n\"" + mark + "v\"=\"x\"\n\n");
+    EXPECT_FALSE(
+        Hive::parse(kHeader + "[" + mark + "HKEY_LOCAL_MACHINE\\k]\n\"v\"=\"x\"\n", kRoot));
+}
+
 // Names on a key path keep the case they were first written with, also when
 // a later section spells them otherwise and only the keys below differ.
 TEST(HiveTest, KeyNamesKeepTheCaseTheyWereFirstWrittenWith) {
