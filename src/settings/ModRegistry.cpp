@@ -41,8 +41,13 @@ void report(const InternalFailure &failure, const char *routine) {
 QByteArray toAnsi(const QString &text) {
     return text.toLocal8Bit();
 }
+// A byte order mark at the start is part of the text, so the bytes are
+// decoded behind a letter of their own: Qt's decoder drops a mark at the
+// start, and "\uFEFFMetric" would read as "Metric".
 QString fromAnsi(const QByteArray &bytes) {
-    return QString::fromLocal8Bit(bytes);
+    QByteArray prefixed(1, 'a');
+    prefixed.append(bytes);
+    return QString::fromLocal8Bit(prefixed).mid(1);
 }
 
 QString textOf(const TaggedValue &value) {

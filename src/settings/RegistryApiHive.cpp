@@ -10,6 +10,7 @@
 
 #include <QMutex>
 #include <QMutexLocker>
+#include <QStringDecoder>
 
 #include <array>
 #include <cstring>
@@ -72,9 +73,11 @@ RegKey addHandle(OpenKey key) {
     return handle;
 }
 
-// Names arrive as C strings in the local 8-bit encoding.
+// Names arrive as C strings in the local 8-bit encoding; a byte order mark
+// at the start is part of the name (QString::fromLocal8Bit would drop it).
 QString fromAnsi(const QByteArray &text) {
-    return QString::fromLocal8Bit(text.constData());
+    QStringDecoder decoder(QStringDecoder::System, QStringDecoder::Flag::ConvertInitialBom);
+    return decoder.decode(QByteArrayView(text.constData()));
 }
 
 // The key `subKey` names below `root`, or the error code that says why not.

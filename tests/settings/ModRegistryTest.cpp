@@ -197,6 +197,9 @@ TEST_F(ModRegistryTest, EachFormOfTheHiveTextReadsAsItsValue) {
          "; written by hand\n[HKEY_LOCAL_MACHINE\\Software\\Kelvane\\BMI]\n"
          "  \"Units\" = \"Metric\"  \n",
          "Units", QStringLiteral("Metric")},
+        {"a text that starts with a byte order mark reads with it",
+         "[HKEY_LOCAL_MACHINE\\Software\\Kelvane\\BMI]\n\"Units\"=\"\xEF\xBB\xBFMetric\"\n",
+         "Units", QString(QChar(0xFEFF)) + QStringLiteral("Metric")},
         {"a section and a value name in other case name the same value",
          "[HKEY_LOCAL_MACHINE\\SOFTWARE\\kelvane\\bmi]\n\"UNITS\"=\"Metric\"\n", "Units",
          QStringLiteral("Metric")},
@@ -334,6 +337,8 @@ TEST_F(ModRegistryTest, KeyPathsAndValueNamesAreDataNeverFilePaths) {
         {"Software\\Kelvane\\BMI", "=\"x\""},
         {"Software\\Gr\xc3\xb6\xc3\x9f\x65", "; not a comment"},
         {"Software\\Kelvane\\BMI\\", "trailing backslash on the key"},
+        {"Software\\Kelvane\\BMI", "\xEF\xBB\xBFUnits, behind a byte order mark"},
+        {"\xEF\xBB\xBFSoftware\\Kelvane\\BMI", "Units"},
     };
     int n = 0;
     for (const Row &row : rows) {

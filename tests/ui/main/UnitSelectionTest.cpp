@@ -131,6 +131,7 @@ TEST_F(UnitSelectionTest, OnlyTheExactTextMetricStartsInMetric) {
         {"the text Metric", "\"Metric\"", true},
         {"metric in lower case", "\"metric\"", false},
         {"Metric with a trailing space", "\"Metric \"", false},
+        {"Metric behind a byte order mark", "\"\xEF\xBB\xBFMetric\"", false},
         {"a number", "dword:00000001", false},
         {"the bytes of Metric", "hex:4d,65,74,72,69,63", false},
         {"Metric as an expandable text", "hex(2):4d,65,74,72,69,63,00", false},
