@@ -49,9 +49,9 @@ public:
     // choice is kept"): the program's own file holds one value in about 110
     // bytes; this leaves room for hundreds of values a person may keep by
     // hand and for the registry's advice to keep values under 2 KB, while
-    // reading the largest file takes about a millisecond and a few hundred
-    // kilobytes of memory. A longer text is no store file: treated as
-    // damaged.
+    // reading the largest text takes a few milliseconds and at most about
+    // 540 KB of memory (fuzz_hive). A longer text is no store file: treated
+    // as damaged.
     static constexpr qsizetype kMaxTextSize = 64 * 1024;
 
     explicit Hive(QString rootName);
