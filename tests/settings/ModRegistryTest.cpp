@@ -337,8 +337,10 @@ TEST_F(ModRegistryTest, KeyPathsAndValueNamesAreDataNeverFilePaths) {
         {"Software\\Kelvane\\BMI", "=\"x\""},
         {"Software\\Gr\xc3\xb6\xc3\x9f\x65", "; not a comment"},
         {"Software\\Kelvane\\BMI\\", "trailing backslash on the key"},
-        {"Software\\Kelvane\\BMI", "\xEF\xBB\xBFUnits, behind a byte order mark"},
-        {"\xEF\xBB\xBFSoftware\\Kelvane\\BMI", "Units"},
+        // Not the same as "@" of the same key: a byte order mark at the start
+        // is part of a name.
+        {"Software\\Kelvane\\BMI", "\xEF\xBB\xBF@"},
+        {"\xEF\xBB\xBFSoftware\\Kelvane\\BMI", "@"},
     };
     int n = 0;
     for (const Row &row : rows) {
