@@ -323,6 +323,11 @@ TEST_F(ModRegistryTest, AnUnreadableHiveIsKeptAsideBeforeTheNextWriteReplacesIt)
 }
 
 TEST_F(ModRegistryTest, KeyPathsAndValueNamesAreDataNeverFilePaths) {
+    // UTF-8 to text, a byte order mark at the start kept (QString::fromUtf8
+    // drops it).
+    const auto fromUtf8 = [](const char *bytes) {
+        return QString::fromUtf8(QByteArray("a") + bytes).mid(1);
+    };
     struct Row {
         const char *keyPath;
         const char *valueName;
@@ -345,8 +350,8 @@ TEST_F(ModRegistryTest, KeyPathsAndValueNamesAreDataNeverFilePaths) {
     int n = 0;
     for (const Row &row : rows) {
         SCOPED_TRACE(row.valueName);
-        const QString keyPath = QString::fromUtf8(row.keyPath);
-        const QString name = QString::fromUtf8(row.valueName);
+        const QString keyPath = fromUtf8(row.keyPath);
+        const QString name = fromUtf8(row.valueName);
         const QString text = QStringLiteral("value %1").arg(++n);
         RegistrySetKeyValue(kHKeyLocalMachine, keyPath, name, text, kRegSz);
         EXPECT_EQ(RegistryGetKeyValue(kHKeyLocalMachine, keyPath, name), TaggedValue(text));
@@ -354,9 +359,9 @@ TEST_F(ModRegistryTest, KeyPathsAndValueNamesAreDataNeverFilePaths) {
     // Every value is still there once all are written: none broke the file.
     n = 0;
     for (const Row &row : rows) {
-        EXPECT_EQ(RegistryGetKeyValue(kHKeyLocalMachine, QString::fromUtf8(row.keyPath),
-                                      QString::fromUtf8(row.valueName)),
-                  TaggedValue(QStringLiteral("value %1").arg(++n)))
+        EXPECT_EQ(
+            RegistryGetKeyValue(kHKeyLocalMachine, fromUtf8(row.keyPath), fromUtf8(row.valueName)),
+            TaggedValue(QStringLiteral("value %1").arg(++n)))
             << row.valueName;
     }
     EXPECT_EQ(QDir(settings.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot),
