@@ -5,7 +5,8 @@
 # from a copy of its committed seed corpus (fuzz/corpus/<name>/ for the target
 # fuzz_<name>, or the <name> given after CORPUS on its line in
 # fuzz/CMakeLists.txt) and uses its dictionary (fuzz/<name>.dict) when there
-# is one.
+# is one; a target with MAX_LEN <bytes> on its line gets inputs up to that
+# length (libFuzzer's -max_len), the others libFuzzer's default.
 # Exits non-zero on any finding (crash, sanitizer report, leak, timeout, out
 # of memory); the input that caused it is kept under build/fuzz/artifacts/.
 set -euo pipefail
@@ -27,6 +28,10 @@ corpus_of() {
   shared=$(sed -n "s/^[[:space:]]*bmi_add_fuzzer([[:space:]]*$1[[:space:]].*CORPUS[[:space:]]\{1,\}\([A-Za-z0-9_]*\).*/\1/p" \
     "$registered")
   echo "${shared:-${1#fuzz_}}"
+}
+max_len_of() {
+  sed -n "s/^[[:space:]]*bmi_add_fuzzer([[:space:]]*$1[[:space:]].*MAX_LEN[[:space:]]\{1,\}\([0-9]*\).*/\1/p" \
+    "$registered"
 }
 if [ ${#targets[@]} -eq 0 ]; then
   echo "no fuzz targets registered in fuzz/CMakeLists.txt" >&2
@@ -57,9 +62,11 @@ for target in "${targets[@]}"; do
   args=(-max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 -print_final_stats=1
         -artifact_prefix="$artifacts/$target-")
   [ -f "$root/fuzz/$name.dict" ] && args+=(-dict="$root/fuzz/$name.dict")
+  max_len="$(max_len_of "$target")"
+  [ -n "$max_len" ] && args+=(-max_len="$max_len")
 
   log="$logs/$target.log"
-  echo "== $target: ${seconds} s from $(find "$corpus" -type f | wc -l) seeds"
+  echo "== $target: ${seconds} s from $(find "$corpus" -type f | wc -l) seeds${max_len:+, inputs up to $max_len bytes}"
   status=0
   "$build/fuzz/$target" "${args[@]}" "$corpus" >"$log" 2>&1 || status=$?
   runs="$(sed -n 's/^stat::number_of_executed_units: *//p' "$log" | tail -n 1)"

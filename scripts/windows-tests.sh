@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # The settings store's Windows registry back end, compiled and tested: builds
-# ModRegistry and RegistryApiWin with the shared cases
+# ModRegistry, Preference and RegistryApiWin with the shared cases
 # (tests/settings/ModRegistryCases.h) for 64-bit Windows with mingw-w64, and
 # runs them under Wine against Wine's own registry, in a Wine prefix of their
 # own that is removed afterwards. CTest runs this as the test
@@ -30,6 +30,7 @@ command -v ccache > /dev/null && launcher=(ccache)
 # first on the include path.
 sources=(
   src/settings/ModRegistry.cpp
+  src/settings/Preference.cpp
   src/settings/RegistryApiWin.cpp
   tests/settings/windows/qtshim/QtShim.cpp
   tests/settings/windows/WindowsRegistryTest.cpp

@@ -41,8 +41,13 @@ void report(const InternalFailure &failure, const char *routine) {
 QByteArray toAnsi(const QString &text) {
     return text.toLocal8Bit();
 }
+// A byte order mark at the start is part of the text, so the bytes are
+// decoded behind a letter of their own: Qt's decoder drops a mark at the
+// start, and "\uFEFFMetric" would read as "Metric".
 QString fromAnsi(const QByteArray &bytes) {
-    return QString::fromLocal8Bit(bytes);
+    QByteArray prefixed(1, 'a');
+    prefixed.append(bytes);
+    return QString::fromLocal8Bit(prefixed).mid(1);
 }
 
 QString textOf(const TaggedValue &value) {
@@ -176,8 +181,8 @@ TaggedValue RegistryGetKeyValue(RegKey root, const QString &keyPath, const QStri
     return {};
 }
 
-void RegistrySetKeyValue(RegKey root, const QString &keyPath, const QString &valueName,
-                         const TaggedValue &value, std::int32_t valueType) {
+StoreOutcome RegistryStoreKeyValue(RegKey root, const QString &keyPath, const QString &valueName,
+                                   const TaggedValue &value, std::int32_t valueType) {
     RegKey key = 0;
     try {
         const QByteArray name = toAnsi(valueName);
@@ -189,18 +194,22 @@ void RegistrySetKeyValue(RegKey root, const QString &keyPath, const QString &val
                        &disposition);
 
         // 2. Write the value by the requested type.
+        StoreOutcome outcome = StoreOutcome::NothingToStore;
+        auto outcomeOf = [](RegResult rc) {
+            return rc == kErrorSuccess ? StoreOutcome::Stored : StoreOutcome::Refused;
+        };
         switch (valueType) {
         case kRegSz: {
             QByteArray data = toAnsi(textOf(value));
             data.append('\0');
-            regSetValueEx(key, name, kRegSz, data.constData(),
-                          static_cast<std::uint32_t>(data.size()));
+            outcome = outcomeOf(regSetValueEx(key, name, kRegSz, data.constData(),
+                                              static_cast<std::uint32_t>(data.size())));
             break;
         }
         case kRegBinary: {
             const QByteArray data = bytesOf(value);
-            regSetValueEx(key, name, kRegBinary, data.constData(),
-                          static_cast<std::uint32_t>(data.size()));
+            outcome = outcomeOf(regSetValueEx(key, name, kRegBinary, data.constData(),
+                                              static_cast<std::uint32_t>(data.size())));
             break;
         }
         case kRegDword: {
@@ -208,7 +217,7 @@ void RegistrySetKeyValue(RegKey root, const QString &keyPath, const QString &val
             const char data[4] = {static_cast<char>(n & 0xff), static_cast<char>((n >> 8) & 0xff),
                                   static_cast<char>((n >> 16) & 0xff),
                                   static_cast<char>((n >> 24) & 0xff)};
-            regSetValueEx(key, name, kRegDword, data, sizeof data);
+            outcome = outcomeOf(regSetValueEx(key, name, kRegDword, data, sizeof data));
             break;
         }
         default:
@@ -217,7 +226,7 @@ void RegistrySetKeyValue(RegKey root, const QString &keyPath, const QString &val
 
         // 3. Close the key.
         regCloseKey(key);
-        return;
+        return outcome;
     } catch (const InternalFailure &failure) {
         report(failure, "RegistrySetKeyValue");
     } catch (const std::bad_alloc &) {
@@ -225,6 +234,13 @@ void RegistrySetKeyValue(RegKey root, const QString &keyPath, const QString &val
     }
     if (key != 0)
         regCloseKey(key);
+    return StoreOutcome::NothingToStore;
+}
+
+void RegistrySetKeyValue(RegKey root, const QString &keyPath, const QString &valueName,
+                         const TaggedValue &value, std::int32_t valueType) {
+    // Whether the write succeeded is not looked at (Part 3.1).
+    RegistryStoreKeyValue(root, keyPath, valueName, value, valueType);
 }
 
 ErrorReporter setErrorReporter(ErrorReporter reporter) {

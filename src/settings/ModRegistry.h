@@ -34,6 +34,15 @@ TaggedValue RegistryGetKeyValue(RegKey root, const QString &keyPath, const QStri
 void RegistrySetKeyValue(RegKey root, const QString &keyPath, const QString &valueName,
                          const TaggedValue &value, std::int32_t valueType);
 
+// RegistrySetKeyValue, telling its caller (never the user) what became of
+// the value: stored; refused by the store (the key could not be created or
+// opened, or the write failed); or nothing to store (another type code, or a
+// value that cannot be converted, which is reported as RegistrySetKeyValue
+// reports it).
+enum class StoreOutcome { Stored, Refused, NothingToStore };
+StoreOutcome RegistryStoreKeyValue(RegKey root, const QString &keyPath, const QString &valueName,
+                                   const TaggedValue &value, std::int32_t valueType);
+
 // Shows the box for an internal failure: OK only, no icon. The store cannot
 // show windows itself, so the window layer sets this at start-up; tests
 // replace it. Without one the text goes to the warning log. Returns the

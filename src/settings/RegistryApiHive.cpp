@@ -1,7 +1,8 @@
 // The registry calls where the platform has no registry: each root is a hive
 // file of the settings store (HiveStore.h), and an open key is an entry in a
-// table of handles that names its root and path. The hive is read afresh for
-// every call, so changes made by another running copy are seen at once.
+// table of handles that names its root and path. Every call looks at the
+// hive as it is on disk now (HiveStore reads the file again only when it has
+// changed), so changes made by another running copy are seen at once.
 #ifndef _WIN32
 
 #include "settings/HiveStore.h"
@@ -9,10 +10,12 @@
 
 #include <QMutex>
 #include <QMutexLocker>
+#include <QStringDecoder>
 
 #include <array>
 #include <cstring>
 #include <map>
+#include <memory>
 #include <optional>
 
 namespace bmi::settings {
@@ -70,9 +73,11 @@ RegKey addHandle(OpenKey key) {
     return handle;
 }
 
-// Names arrive as C strings in the local 8-bit encoding.
+// Names arrive as C strings in the local 8-bit encoding; a byte order mark
+// at the start is part of the name (QString::fromLocal8Bit would drop it).
 QString fromAnsi(const QByteArray &text) {
-    return QString::fromLocal8Bit(text.constData());
+    QStringDecoder decoder(QStringDecoder::System, QStringDecoder::Flag::ConvertInitialBom);
+    return decoder.decode(QByteArrayView(text.constData()));
 }
 
 // The key `subKey` names below `root`, or the error code that says why not.
@@ -95,7 +100,7 @@ RegResult regOpenKeyEx(RegKey root, const QByteArray &subKey, std::uint32_t /*op
     OpenKey key;
     if (const RegResult rc = keyBelow(root, subKey, &key); rc != kErrorSuccess)
         return rc;
-    if (!readHive(key.rootName).hasKey(key.path))
+    if (!readHive(key.rootName)->hasKey(key.path))
         return kErrorFileNotFound;
     *result = addHandle(std::move(key));
     return kErrorSuccess;
@@ -108,10 +113,10 @@ RegResult regQueryValueEx(RegKey key, const QByteArray &valueName, std::uint32_t
         return kErrorInvalidHandle;
     if (data && !size)
         return kErrorInvalidParameter;
-    const Hive hive = readHive(open->rootName);
-    if (!hive.hasKey(open->path))
+    const std::shared_ptr<const Hive> hive = readHive(open->rootName);
+    if (!hive->hasKey(open->path))
         return kErrorKeyDeleted;
-    const HiveValue *value = hive.value(open->path, fromAnsi(valueName));
+    const std::optional<HiveValue> value = hive->value(open->path, fromAnsi(valueName));
     if (!value)
         return kErrorFileNotFound;
     if (type)
@@ -140,7 +145,7 @@ RegResult regCreateKeyEx(RegKey root, const QByteArray &subKey, std::uint32_t /*
         return rc;
     // An existing key needs no write, and so no lock.
     bool created = false;
-    if (!readHive(key.rootName).hasKey(key.path) &&
+    if (!readHive(key.rootName)->hasKey(key.path) &&
         !updateHive(key.rootName, [&](Hive &hive) { return created = hive.createKey(key.path); }))
         return kErrorAccessDenied;
     if (disposition)
@@ -159,7 +164,7 @@ RegResult regSetValueEx(RegKey key, const QByteArray &valueName, std::uint32_t t
         return kErrorInvalidParameter;
     const QByteArray bytes(data, static_cast<qsizetype>(size));
     const bool written = updateHive(open->rootName, [&](Hive &hive) {
-        if (const HiveValue *old = hive.value(open->path, name);
+        if (const std::optional<HiveValue> old = hive.value(open->path, name);
             old && old->type == type && old->data == bytes)
             return false;
         // A key that vanished since it was opened (its hive was replaced by

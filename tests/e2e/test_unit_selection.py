@@ -10,7 +10,7 @@ from harness import check, equal, run, wait_for  # noqa: E402
 def scenario_metric_survives_a_restart(s):
     s.start_app()
     s.find(name="pounds:", role="label")
-    wait_for(lambda: '"Units"="Inch"' in s.hive_text(), "Inch saved at the first start")
+    equal(s.hive_text(), "", "nothing saved at the first start: only a click saves")
 
     metric = s.find(name="Metrics", role="radio button")
     s.click(metric)

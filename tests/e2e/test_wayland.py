@@ -149,7 +149,7 @@ def scenario_window_bmi_and_thr_through_accessibility(s):
 def scenario_unit_choice_survives_a_restart(s):
     s.start_app()
     s.find(name="pounds:", role="label")
-    wait_for(lambda: '"Units"="Inch"' in s.hive_text(), "Inch saved at the first start")
+    equal(s.hive_text(), "", "nothing saved at the first start: only a click saves")
     s.click(s.find(name="Metrics", role="radio button"))
     s.find(name="KG:", role="label")
     wait_for(lambda: '"Units"="Metric"' in s.hive_text(), "Metric saved")

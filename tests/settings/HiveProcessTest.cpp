@@ -1,7 +1,8 @@
 // What other processes do to the hive: a writer killed in the middle of its
-// writes, two writers at once, a store the user may not write. The hive file
-// is this platform's store, so these tests are for platforms without a
-// registry.
+// writes, two writers at once, a writer stopped while it holds the lock, a
+// store the user may not write; and what a crafted file costs a process
+// that reads it, or hangs it. The hive file is this platform's store, so
+// these tests are for platforms without a registry.
 #ifndef _WIN32
 
 #include "settings/Hive.h"
@@ -14,12 +15,18 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QProcess>
+#include <QScopeGuard>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QThread>
 
 #include <gtest/gtest.h>
 
+#include <csignal>
+#include <functional>
+#include <vector>
+
+#include <sys/stat.h>
 #include <unistd.h>
 
 using namespace bmi::settings;
@@ -50,6 +57,42 @@ protected:
             .entryList({QStringLiteral("*.unreadable-*")}, QDir::Files);
     }
 
+    // Runs the writer with `args` and returns what it printed; a writer that
+    // has not finished after `seconds` is killed, which fails the test.
+    QByteArray runWriter(const QStringList &args, int seconds = 20) {
+        QProcess writer;
+        writer.start(kWriter, args);
+        if (!writer.waitForStarted()) {
+            ADD_FAILURE() << "the writer did not start";
+            return {};
+        }
+        if (!writer.waitForFinished(seconds * 1000)) {
+            writer.kill();
+            writer.waitForFinished();
+            ADD_FAILURE() << "the writer (" << args.join(' ').toStdString() << ") still ran after "
+                          << seconds << " s";
+            return {};
+        }
+        EXPECT_EQ(writer.exitStatus(), QProcess::NormalExit) << args.join(' ').toStdString();
+        return writer.readAllStandardOutput();
+    }
+
+    // The entries kept aside, by their kind (lstat).
+    std::vector<mode_t> keptAsideKinds() const {
+        std::vector<mode_t> kinds;
+        const QStringList aside =
+            QDir(storeFolder(settings))
+                .entryList({QStringLiteral("*.unreadable-*")}, QDir::AllEntries | QDir::System);
+        for (const QString &name : aside) {
+            struct stat st {};
+            if (::lstat(
+                    QFile::encodeName(storeFolder(settings) + QLatin1Char('/') + name).constData(),
+                    &st) == 0)
+                kinds.push_back(st.st_mode & S_IFMT);
+        }
+        return kinds;
+    }
+
     bmi::test::TempSettings settings;
 };
 
@@ -57,7 +100,8 @@ TEST_F(HiveProcessTest, AWriterKilledInTheMiddleOfItsWritesLeavesTheOldOrTheNewH
     // Each round kills the writer a little later in its cycle of reading,
     // changing and writing the hive, so the kills sweep the whole cycle,
     // the write included.
-    constexpr int kBlobBytes = 1 << 18;
+    // A blob that keeps the file within the store's limit.
+    constexpr int kBlobBytes = 1 << 14;
     constexpr int kRounds = 16;
     for (int round = 0; round < kRounds; ++round) {
         SCOPED_TRACE(round);
@@ -91,8 +135,8 @@ TEST_F(HiveProcessTest, AWriterKilledInTheMiddleOfItsWritesLeavesTheOldOrTheNewH
         ASSERT_TRUE(hive) << "the hive is a whole file";
         const QStringList key = {QStringLiteral("Software"), QStringLiteral("Kelvane"),
                                  QStringLiteral("BMI")};
-        const HiveValue *blob = hive->value(key, QStringLiteral("Blob"));
-        ASSERT_NE(blob, nullptr);
+        const std::optional<HiveValue> blob = hive->value(key, QStringLiteral("Blob"));
+        ASSERT_TRUE(blob.has_value());
         ASSERT_EQ(blob->data.size(), kBlobBytes);
         EXPECT_EQ(blob->data.count(blob->data[0]), kBlobBytes) << "the bytes of one write";
         EXPECT_GE(static_cast<unsigned char>(blob->data[0]), written)
@@ -172,6 +216,183 @@ TEST_F(HiveProcessTest, AStoreTheUserMayNotWriteKeepsItsValueAndSaysNothing) {
               QStringList{QStringLiteral("HKEY_LOCAL_MACHINE.reg")});
 
     QFile::setPermissions(storeFolder(settings), readOnly | QFile::WriteOwner);
+}
+
+// Item 1. A crafted file once made one write take 13 s and 1.4 GB and wrote
+// 826 MB; the next start took 221 s and 2.2 GB. A file up to the limit now
+// costs the process little more than its size to read and to rewrite, the
+// file written is not much longer than the one read, and a longer file is
+// not read at all: it is kept aside, whole, at the next write.
+TEST_F(HiveProcessTest, ReadingAndWritingCostLittleMoreThanTheFile) {
+    const auto filled = [](QByteArray head, qsizetype size,
+                           const std::function<QByteArray(int)> &line) {
+        for (int i = 0;; ++i) {
+            const QByteArray next = line(i);
+            if (head.size() + next.size() > size)
+                return head;
+            head += next;
+        }
+    };
+    const QByteArray deepTail = QByteArray("\\a").repeated(511) + "]\n";
+    const auto deepKey = [&](int i) {
+        return "[HKEY_LOCAL_MACHINE\\" + QByteArray::number(i, 16) + deepTail;
+    };
+    const QByteArray header = "REGEDIT4\n\n";
+    // Near the limit, with room left for the value the test writes.
+    const qsizetype nearLimit = Hive::kMaxTextSize - 1024;
+    struct Shape {
+        const char *sentence;
+        QByteArray text;
+        bool withinLimit;
+    };
+    const std::vector<Shape> shapes = {
+        {"distinct keys 512 levels deep, near the limit", filled(header, nearLimit, deepKey), true},
+        {"small values, near the limit",
+         filled("REGEDIT4\n[HKEY_LOCAL_MACHINE\\k]\n", nearLimit,
+                [](int i) { return '"' + QByteArray::number(i, 16) + "\"=\"\"\n"; }),
+         true},
+        {"blank lines, near the limit", "REGEDIT4\n" + QByteArray(nearLimit - 9, '\n'), true},
+        {"3 MB of distinct keys 512 levels deep", filled(header, 3 << 20, deepKey), false},
+        {"50 MB of blank lines", "REGEDIT4\n" + QByteArray(50 << 20, '\n'), false},
+    };
+    for (const Shape &shape : shapes) {
+        SCOPED_TRACE(shape.sentence);
+        QDir(storeFolder(settings)).removeRecursively();
+        ASSERT_TRUE(writeFile(machineHivePath(settings), shape.text));
+
+        const QList<QByteArray> lines = runWriter({QStringLiteral("cost")}, 60).split('\n');
+        ASSERT_GE(lines.size(), 2);
+        for (const QByteArray &line : lines.first(2)) {
+            const QList<QByteArray> fields = line.split(' ');
+            ASSERT_EQ(fields.size(), 3) << line.toStdString();
+            EXPECT_LT(fields[1].toInt(), 2000) << line.toStdString() << " (ms)";
+            EXPECT_LT(fields[2].toInt(), 32 * 1024) << line.toStdString() << " (kB)";
+        }
+
+        const QByteArray written = readFile(machineHivePath(settings));
+        EXPECT_LE(written.size(), Hive::kMaxTextSize);
+        const std::optional<Hive> hive = Hive::parse(written, QStringLiteral("HKEY_LOCAL_MACHINE"));
+        ASSERT_TRUE(hive);
+        const std::optional<HiveValue> units = hive->value(
+            {QStringLiteral("Software"), QStringLiteral("Kelvane"), QStringLiteral("BMI")},
+            QStringLiteral("Units"));
+        ASSERT_TRUE(units.has_value()) << "the value was written";
+        EXPECT_EQ(units->data, QByteArray("Metric\0", 7));
+        if (shape.withinLimit) {
+            EXPECT_LE(written.size(), shape.text.size() * 16 / 5 + 128);
+            EXPECT_TRUE(keptAside().isEmpty());
+        } else {
+            EXPECT_LT(written.size(), 200) << "nothing of the long file is taken in";
+            ASSERT_EQ(keptAside().size(), 1);
+            EXPECT_EQ(QFileInfo(storeFolder(settings) + QLatin1Char('/') + keptAside()[0]).size(),
+                      shape.text.size())
+                << "the long file is kept aside whole";
+        }
+    }
+}
+
+// Item 2. A FIFO in place of the hive hung the program in open; a link to
+// /dev/zero read until memory ran out. Only a regular file is read, without
+// waiting, and at most up to the limit; anything else is kept aside as it
+// is at the next write (the link itself, never what it leads to).
+TEST_F(HiveProcessTest, AFifoOrADeviceInPlaceOfTheHiveNeitherHangsNorFloods) {
+    const QByteArray hive = QFile::encodeName(machineHivePath(settings));
+    ASSERT_TRUE(QDir().mkpath(storeFolder(settings)));
+    struct Row {
+        const char *sentence;
+        std::function<bool()> make;
+        mode_t kind;
+    };
+    const std::vector<Row> rows = {
+        {"a FIFO", [&] { return ::mkfifo(hive.constData(), 0600) == 0; }, S_IFIFO},
+        {"a link to /dev/zero", [&] { return ::symlink("/dev/zero", hive.constData()) == 0; },
+         S_IFLNK},
+        {"a dangling link",
+         [&] { return ::symlink("/nonexistent/hive.reg", hive.constData()) == 0; }, S_IFLNK},
+        {"a folder", [&] { return ::mkdir(hive.constData(), 0700) == 0; }, S_IFDIR},
+    };
+    for (const Row &row : rows) {
+        SCOPED_TRACE(row.sentence);
+        QDir(storeFolder(settings)).removeRecursively();
+        ASSERT_TRUE(QDir().mkpath(storeFolder(settings)));
+        ASSERT_TRUE(row.make());
+
+        EXPECT_EQ(runWriter({QStringLiteral("get")}), QByteArray("read <not a text>\n"));
+        EXPECT_TRUE(keptAside().isEmpty()) << "reading alone changes nothing";
+
+        EXPECT_EQ(runWriter({QStringLiteral("set"), QStringLiteral("Metric")}),
+                  QByteArray("read Metric\n"));
+        EXPECT_EQ(keptAsideKinds(), std::vector<mode_t>{row.kind}) << "kept aside as it was";
+        EXPECT_TRUE(QFileInfo(machineHivePath(settings)).isFile());
+        EXPECT_FALSE(QFileInfo(machineHivePath(settings)).isSymLink());
+    }
+    struct stat zero {};
+    ASSERT_EQ(::stat("/dev/zero", &zero), 0);
+    EXPECT_TRUE(S_ISCHR(zero.st_mode)) << "what a link led to is left alone";
+}
+
+// Item 2: a link to a regular file works as a file does; a write replaces
+// the file it leads to and leaves the link.
+TEST_F(HiveProcessTest, ALinkToARegularFileIsReadAndWrittenThrough) {
+    QTemporaryDir elsewhere;
+    const QString target = elsewhere.path() + QStringLiteral("/kept-by-hand.reg");
+    ASSERT_TRUE(writeFile(target, bmi::test::unitsHive("\"Metric\"")));
+    ASSERT_TRUE(QDir().mkpath(storeFolder(settings)));
+    ASSERT_TRUE(QFile::link(target, machineHivePath(settings)));
+
+    EXPECT_EQ(runWriter({QStringLiteral("get")}), QByteArray("read Metric\n"));
+    EXPECT_EQ(runWriter({QStringLiteral("set"), QStringLiteral("Inch")}),
+              QByteArray("read Inch\n"));
+    EXPECT_TRUE(QFileInfo(machineHivePath(settings)).isSymLink());
+    EXPECT_TRUE(readFile(target).contains("\"Units\"=\"Inch\""));
+    EXPECT_TRUE(keptAside().isEmpty());
+}
+
+// Item 6. With the lock held by a stopped copy, a unit click froze the
+// window for 10 s and the choice was not saved. A stopped holder is
+// recognised from the process the lock file names: its lock is taken over
+// at once, and when the stopped copy goes on it writes its value after this
+// one, so both are kept.
+TEST_F(HiveProcessTest, ACopyStoppedWhileItHoldsTheLockHoldsNobodyUp) {
+    RegistrySetKeyValue(kHKeyLocalMachine, kPath, QStringLiteral("Units"), QStringLiteral("Inch"),
+                        kRegSz);
+    QProcess holder;
+    holder.start(kWriter, {QStringLiteral("hold")});
+    ASSERT_TRUE(holder.waitForStarted());
+    const auto cont = qScopeGuard([&] {
+        ::kill(static_cast<pid_t>(holder.processId()), SIGCONT);
+        holder.waitForFinished();
+    });
+    ASSERT_TRUE(holder.waitForReadyRead(20000));
+    ASSERT_EQ(holder.readLine(), QByteArray("holding\n"));
+    // Wait until it has stopped.
+    QElapsedTimer waited;
+    waited.start();
+    for (;;) {
+        QFile stat(QStringLiteral("/proc/%1/stat").arg(holder.processId()));
+        ASSERT_TRUE(stat.open(QIODevice::ReadOnly));
+        const QByteArray line = stat.readAll();
+        if (line.mid(line.lastIndexOf(')') + 2, 1) == "T")
+            break;
+        ASSERT_LT(waited.elapsed(), 20000) << "the holder did not stop";
+        QThread::msleep(5);
+    }
+
+    QElapsedTimer clicked;
+    clicked.start();
+    RegistrySetKeyValue(kHKeyLocalMachine, kPath, QStringLiteral("Units"), QStringLiteral("Metric"),
+                        kRegSz);
+    EXPECT_LT(clicked.elapsed(), 500) << "ms waited behind a stopped copy";
+    EXPECT_TRUE(readFile(machineHivePath(settings)).contains("\"Units\"=\"Metric\""))
+        << "the choice is saved";
+
+    ASSERT_EQ(::kill(static_cast<pid_t>(holder.processId()), SIGCONT), 0);
+    ASSERT_TRUE(holder.waitForFinished(20000));
+    EXPECT_EQ(holder.readAllStandardOutput(), QByteArray("written\n"));
+    const QByteArray after = readFile(machineHivePath(settings));
+    EXPECT_TRUE(after.contains("\"Units\"=\"Metric\"")) << after.toStdString();
+    EXPECT_TRUE(after.contains("\"Held\"=\"yes\"")) << after.toStdString();
+    EXPECT_TRUE(keptAside().isEmpty());
 }
 
 } // namespace

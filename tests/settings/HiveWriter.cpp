@@ -1,5 +1,5 @@
-// A second process for the settings store's tests: it writes through the
-// store in one of three ways and reports on its standard output.
+// A second process for the settings store's tests: it uses the store in one
+// of these ways and reports on its standard output.
 //
 //   churn <bytes>          writes "Units"="Metric" once, then rewrites the
 //                          binary value "Blob" (<bytes> bytes, all equal to
@@ -9,13 +9,29 @@
 //                          each holding its number, one write each
 //   set <text>             writes "Units"=<text>, then prints
 //                          "read <what the store gives back>"
-// Error boxes of the store are printed as "box <title>: <text>".
+//   get                    prints "read <what the store gives for Units>"
+//   hold                   writes "Held"="yes", and stops itself (SIGSTOP)
+//                          while it holds the store's lock, after printing
+//                          "holding"; once continued it finishes the write
+//                          and prints "written"
+//   cost                   reads "Units" of the per-machine hive, then writes
+//                          "Units"="Metric"; prints "read <ms> <kB>" and
+//                          "write <ms> <kB>": the time each took and how
+//                          much the process's peak memory grew by it
+// Error boxes of the store are printed as "box <title>: <text>". The
+// process's address space is capped at 4 GB (except under AddressSanitizer),
+// so that a store that reads without end fails here and not the machine.
+#include "settings/HiveStore.h"
 #include "settings/ModRegistry.h"
 
 #include <QCoreApplication>
+#include <QElapsedTimer>
 #include <QStringList>
 
+#include <csignal>
 #include <cstdio>
+
+#include <sys/resource.h>
 
 using namespace bmi::settings;
 
@@ -28,9 +44,38 @@ void say(const QString &line) {
     std::fflush(stdout);
 }
 
+QString unitsText() {
+    const TaggedValue back =
+        RegistryGetKeyValue(kHKeyLocalMachine, kKeyPath, QStringLiteral("Units"));
+    const auto *text = std::get_if<QString>(&back);
+    return text ? *text : QStringLiteral("<not a text>");
+}
+
+long peakKilobytes() {
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    return usage.ru_maxrss;
+}
+
+#if defined(__SANITIZE_ADDRESS__)
+constexpr bool kUnderAddressSanitizer = true;
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+constexpr bool kUnderAddressSanitizer = true;
+#else
+constexpr bool kUnderAddressSanitizer = false;
+#endif
+#else
+constexpr bool kUnderAddressSanitizer = false;
+#endif
+
 } // namespace
 
 int main(int argc, char *argv[]) {
+    if (!kUnderAddressSanitizer) {
+        const rlimit cap{4ul << 30, 4ul << 30};
+        setrlimit(RLIMIT_AS, &cap);
+    }
     QCoreApplication app(argc, argv);
     const QStringList args = app.arguments();
     setErrorReporter([](const QString &text, const QString &title) {
@@ -57,12 +102,43 @@ int main(int argc, char *argv[]) {
     }
     if (mode == QLatin1String("set") && args.size() == 3) {
         RegistrySetKeyValue(kHKeyLocalMachine, kKeyPath, QStringLiteral("Units"), args[2], kRegSz);
-        const TaggedValue back =
-            RegistryGetKeyValue(kHKeyLocalMachine, kKeyPath, QStringLiteral("Units"));
-        const auto *text = std::get_if<QString>(&back);
-        say(QStringLiteral("read ") + (text ? *text : QStringLiteral("<not a text>")));
+        say(QStringLiteral("read ") + unitsText());
         return 0;
     }
-    say(QStringLiteral("usage: churn <bytes> | names <prefix> <count> | set <text>"));
+    if (mode == QLatin1String("get") && args.size() == 2) {
+        say(QStringLiteral("read ") + unitsText());
+        return 0;
+    }
+    if (mode == QLatin1String("hold") && args.size() == 2) {
+        const QStringList key = {QStringLiteral("Software"), QStringLiteral("Kelvane"),
+                                 QStringLiteral("BMI")};
+        bool stopped = false;
+        const bool written = updateHive(QStringLiteral("HKEY_LOCAL_MACHINE"), [&](Hive &hive) {
+            if (!stopped) {
+                stopped = true;
+                say(QStringLiteral("holding"));
+                std::raise(SIGSTOP);
+            }
+            hive.setValue(key, QStringLiteral("Held"), kRegSz, QByteArray("yes\0", 4));
+            return true;
+        });
+        say(written ? QStringLiteral("written") : QStringLiteral("not written"));
+        return 0;
+    }
+    if (mode == QLatin1String("cost") && args.size() == 2) {
+        QElapsedTimer timer;
+        long before = peakKilobytes();
+        timer.start();
+        RegistryGetKeyValue(kHKeyLocalMachine, kKeyPath, QStringLiteral("Units"));
+        say(QStringLiteral("read %1 %2").arg(timer.elapsed()).arg(peakKilobytes() - before));
+        before = peakKilobytes();
+        timer.restart();
+        RegistrySetKeyValue(kHKeyLocalMachine, kKeyPath, QStringLiteral("Units"),
+                            QStringLiteral("Metric"), kRegSz);
+        say(QStringLiteral("write %1 %2").arg(timer.elapsed()).arg(peakKilobytes() - before));
+        return 0;
+    }
+    say(QStringLiteral("usage: churn <bytes> | names <prefix> <count> | set <text> | get | hold | "
+                       "cost"));
     return 2;
 }

@@ -14,6 +14,7 @@
 // no more of Qt than the code under test does.
 
 #include "settings/ModRegistry.h"
+#include "settings/Preference.h"
 #include "settings/RegistryApi.h"
 
 #include <QByteArray>
@@ -51,12 +52,14 @@ inline const QByteArray kGroesseAnsi("Gr\xc3\xb6\xc3\x9f"
                                      8);
 #endif
 
-// One value as the store holds it below HKEY_LOCAL_MACHINE.
+// One value as the store holds it, below HKEY_LOCAL_MACHINE unless another
+// root is given.
 struct StoredValue {
     const char *keyPath;
     const char *valueName; // "" is the key's default value
     std::uint32_t type;
     QByteArray data;
+    RegKey root = kHKeyLocalMachine;
 };
 
 // The back end's storage as the harness reaches it directly: the hive file
@@ -64,8 +67,9 @@ struct StoredValue {
 class Store {
 public:
     virtual ~Store() = default;
-    // Leaves nothing below kCaseArea, then stores `values` in their order;
-    // false when that could not be done.
+    // Leaves nothing below kCaseArea under HKEY_LOCAL_MACHINE and
+    // HKEY_CURRENT_USER, then stores `values` in their order; false when that
+    // could not be done.
     virtual bool reset(const std::vector<StoredValue> &values) = 0;
 };
 
@@ -156,10 +160,10 @@ struct Raw {
     std::uint32_t type = 0;
     QByteArray data;
 };
-inline Raw readRaw(const char *keyPath, const char *valueName) {
+inline Raw readRaw(const char *keyPath, const char *valueName, RegKey root = kHKeyLocalMachine) {
     Raw r;
     RegKey key = 0;
-    if (regOpenKeyEx(kHKeyLocalMachine, keyPath, 0, kKeyRead, &key) != kErrorSuccess)
+    if (regOpenKeyEx(root, keyPath, 0, kKeyRead, &key) != kErrorSuccess)
         return r;
     std::uint32_t size = 0;
     if (regQueryValueEx(key, valueName, &r.type, nullptr, &size) == kErrorSuccess) {
@@ -535,6 +539,53 @@ inline void runResultCodes(Store &store, Check &check) {
     regCloseKey(key);
 }
 
+// ------------------------------------------ the unit choice's two stores
+
+// Preference.h over the real back end (the refusal of the per-machine write
+// is tested over a layer that refuses, PreferenceTest.cpp).
+inline void runPreferenceReadOrder(Store &store, Check &check) {
+    const QString key = QString::fromUtf8(kBmiKey);
+    const QString name = QStringLiteral("Units");
+    if (!store.reset({{kBmiKey, "Units", kRegSz, QByteArray("Metric\0", 7)}})) {
+        check.that(false, "the harness could not store the case's values");
+        return;
+    }
+    check.equal(readPreference(key, name), TaggedValue(QStringLiteral("Metric")),
+                "the per-machine value without a per-user one");
+    if (!store.reset({{kBmiKey, "Units", kRegSz, QByteArray("Metric\0", 7)},
+                      {kBmiKey, "Units", kRegSz, QByteArray("Inch\0", 5), kHKeyCurrentUser}})) {
+        check.that(false, "the harness could not store the case's values");
+        return;
+    }
+    check.equal(readPreference(key, name), TaggedValue(QStringLiteral("Inch")),
+                "the per-user value first");
+}
+
+inline void runPreferenceWrites(Store &store, Check &check) {
+    const QString key = QString::fromUtf8(kBmiKey);
+    const QString name = QStringLiteral("Units");
+    if (!store.reset({})) {
+        check.that(false, "the harness could not empty the store");
+        return;
+    }
+    check.that(writePreference(key, name, QStringLiteral("Metric"), kRegSz), "the write is stored");
+    check.equal(readRaw(kBmiKey, "Units").data, QByteArray("Metric\0", 7), "the per-machine value");
+    check.that(!readRaw(kBmiKey, "Units", kHKeyCurrentUser).found, "no per-user value is made");
+
+    if (!store.reset({{kBmiKey, "Units", kRegSz, QByteArray("Inch\0", 5)},
+                      {kBmiKey, "Units", kRegSz, QByteArray("Inch\0", 5), kHKeyCurrentUser}})) {
+        check.that(false, "the harness could not store the case's values");
+        return;
+    }
+    check.that(writePreference(key, name, QStringLiteral("Metric"), kRegSz), "the write is stored");
+    check.equal(readRaw(kBmiKey, "Units").data, QByteArray("Metric\0", 7),
+                "the per-machine value after the write");
+    check.equal(readRaw(kBmiKey, "Units", kHKeyCurrentUser).data, QByteArray("Metric\0", 7),
+                "the per-user value, kept in step");
+    check.equal(readPreference(key, name), TaggedValue(QStringLiteral("Metric")),
+                "the choice read back");
+}
+
 // ------------------------------------------------------------------ tables
 
 template <typename Row>
@@ -556,6 +607,12 @@ inline std::vector<Case> writeCases() {
 }
 inline std::vector<Case> roundTripCases() {
     return casesOf(roundTripRows(), runRoundTripRow);
+}
+inline std::vector<Case> preferenceCases() {
+    return {{"the per-user value of a choice is read first", runPreferenceReadOrder},
+            {"a choice is written per machine, and per user only to keep a per-user value in "
+             "step",
+             runPreferenceWrites}};
 }
 inline std::vector<Case> callCases() {
     std::vector<Case> out = casesOf(rawRows(), runRawRow);

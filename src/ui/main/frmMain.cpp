@@ -12,6 +12,7 @@
 #include "platform/Seams.h"
 #include "platform/Twips.h"
 #include "settings/ModRegistry.h"
+#include "settings/Preference.h"
 #include "tray/TrayHook.h"
 #include "tray/clsSysTray.h"
 #include "ui/dialogs/frmAD.h"
@@ -45,7 +46,9 @@ constexpr int kClientWidthTwips = 5385;
 constexpr int kClientHeightTwips = 5805;
 constexpr int kTimerIntervalMs = 5;
 
-// The one saved setting: the unit system, as a text under the per-machine root.
+// The one saved setting: the unit system, as a text under the per-machine
+// root, or the per-user root where the per-machine one refuses the write
+// (settings/Preference.h).
 const QString kUnitsKeyPath = QStringLiteral("Software\\Kelvane\\BMI");
 const QString kUnitsValueName = QStringLiteral("Units");
 
@@ -315,15 +318,17 @@ void frmMain::formLoad(const bmi::platform::SavedDesign &design) {
 }
 
 void frmMain::restoreUnits() {
-    const bmi::settings::TaggedValue stored = bmi::settings::RegistryGetKeyValue(
-        bmi::settings::kHKeyLocalMachine, kUnitsKeyPath, kUnitsValueName);
+    const bmi::settings::TaggedValue stored =
+        bmi::settings::readPreference(kUnitsKeyPath, kUnitsValueName);
     // Only the exact text "Metric" means metric; a number or anything else
-    // is imperial. Selecting imperial runs its actions too, so the labels
-    // get their tool tips at once and "Inch" is saved.
+    // is imperial. The selection shows the labels with their tool tips but
+    // saves nothing: only a person's choice is written, so a value that
+    // could not be read this time (another copy writing, a passing error)
+    // is never overwritten by the imperial default.
     const auto *text = std::get_if<QString>(&stored);
     const UnitSystem &system = text && *text == QLatin1String(kMetric.stored) ? kMetric : kImperial;
     unitOption(system.units)->setChecked(true);
-    unitOptionClick(system.units);
+    applyUnits(system.units);
 }
 
 QRadioButton *frmMain::unitOption(bmi::calc::Units units) const {
@@ -331,11 +336,14 @@ QRadioButton *frmMain::unitOption(bmi::calc::Units units) const {
 }
 
 void frmMain::unitOptionClick(bmi::calc::Units units) {
+    bmi::settings::writePreference(kUnitsKeyPath, kUnitsValueName,
+                                   QLatin1String(unitSystem(units).stored), bmi::settings::kRegSz);
+    applyUnits(units);
+}
+
+void frmMain::applyUnits(bmi::calc::Units units) {
     m_appliedUnits = units;
     const UnitSystem &system = unitSystem(units);
-    bmi::settings::RegistrySetKeyValue(bmi::settings::kHKeyLocalMachine, kUnitsKeyPath,
-                                       kUnitsValueName, QLatin1String(system.stored),
-                                       bmi::settings::kRegSz);
     m_lblHUnits->setText(QLatin1String(system.heightCaption));
     m_lblHUnits->setToolTip(QLatin1String(system.heightTip));
     m_lblWUnits->setText(QLatin1String(system.weightCaption));

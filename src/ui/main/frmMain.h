@@ -59,10 +59,11 @@ private:
     void timer1Tick();
     void timer2Tick();
 
-    // The click of either unit option: save the choice, relabel the units,
-    // clear the BMI boxes. The start-up restore selects one and runs its
-    // actions.
+    // The click of either unit option: save the choice, then applyUnits. The
+    // start-up restore selects one and applies it without saving.
     void unitOptionClick(bmi::calc::Units units);
+    // Relabels the units and clears the BMI boxes.
+    void applyUnits(bmi::calc::Units units);
     QRadioButton *unitOption(bmi::calc::Units units) const;
     void restoreUnits();
 
@@ -98,7 +99,7 @@ private:
     // a button is pressed by it, and the release that then lands here must
     // not run a calculation as well.
     bool m_enterPressed = false;
-    // The unit system the labels show and the store was last given.
+    // The unit system the labels show.
     std::optional<bmi::calc::Units> m_appliedUnits;
     // The native window's own state changes are followed (see showEvent).
     bool m_followsNativeState = false;

@@ -1,10 +1,9 @@
 // The settings store's shared cases (ModRegistryCases.h) against the real
-// Windows registry: ModRegistry over RegistryApiWin, calling the ANSI
-// registry functions on HKEY_LOCAL_MACHINE. Cross-built with mingw-w64 and
-// run under Wine in a prefix of its own by scripts/windows-tests.sh; a plain
-// console program, as there is no GoogleTest for mingw-w64. Prints each
-// failed case with what it found, then "N passed, N failed"; exits 0 only
-// when every case passed.
+// Windows registry: ModRegistry and Preference over RegistryApiWin, calling
+// the ANSI registry functions on HKEY_LOCAL_MACHINE and HKEY_CURRENT_USER. Cross-built with
+// mingw-w64 and run under Wine in a prefix of its own by scripts/windows-tests.sh; a plain console
+// program, as there is no GoogleTest for mingw-w64. Prints each failed case with what it found,
+// then "N passed, N failed"; exits 0 only when every case passed.
 #ifdef _WIN32
 
 #include "ModRegistryCases.h"
@@ -25,19 +24,18 @@ namespace cases = bmi::settings::cases;
 
 namespace {
 
-// Removes `path` below HKEY_LOCAL_MACHINE in the given view. The view is
-// named when the key is opened: RegDeleteTree follows none on its own.
-bool deleteTree(const char *path, REGSAM view) {
+// Removes `path` below `root` in the given view. The view is named when the
+// key is opened: RegDeleteTree follows none on its own.
+bool deleteTree(HKEY root, const char *path, REGSAM view) {
     HKEY key = nullptr;
-    const LSTATUS opened = RegOpenKeyExA(HKEY_LOCAL_MACHINE, path, 0, KEY_ALL_ACCESS | view, &key);
+    const LSTATUS opened = RegOpenKeyExA(root, path, 0, KEY_ALL_ACCESS | view, &key);
     if (opened == ERROR_FILE_NOT_FOUND)
         return true;
     if (opened != ERROR_SUCCESS)
         return false;
     const LSTATUS emptied = RegDeleteTreeA(key, nullptr);
     RegCloseKey(key);
-    return emptied == ERROR_SUCCESS &&
-           RegDeleteKeyExA(HKEY_LOCAL_MACHINE, path, view, 0) == ERROR_SUCCESS;
+    return emptied == ERROR_SUCCESS && RegDeleteKeyExA(root, path, view, 0) == ERROR_SUCCESS;
 }
 
 // Whether `valueName` of `path` below HKEY_LOCAL_MACHINE exists in the view.
@@ -55,12 +53,13 @@ bool valueExists(const char *path, const char *valueName, REGSAM view) {
 class RegistryStore : public cases::Store {
 public:
     bool reset(const std::vector<cases::StoredValue> &values) override {
-        if (!deleteTree(cases::kCaseArea, KEY_WOW64_32KEY) ||
-            !deleteTree(cases::kCaseArea, KEY_WOW64_64KEY))
+        if (!deleteTree(HKEY_LOCAL_MACHINE, cases::kCaseArea, KEY_WOW64_32KEY) ||
+            !deleteTree(HKEY_LOCAL_MACHINE, cases::kCaseArea, KEY_WOW64_64KEY) ||
+            !deleteTree(HKEY_CURRENT_USER, cases::kCaseArea, 0))
             return false;
         for (const cases::StoredValue &v : values) {
             HKEY key = nullptr;
-            if (RegCreateKeyExA(HKEY_LOCAL_MACHINE, v.keyPath, 0, nullptr, 0,
+            if (RegCreateKeyExA(reinterpret_cast<HKEY>(v.root), v.keyPath, 0, nullptr, 0,
                                 KEY_WRITE | KEY_WOW64_32KEY, nullptr, &key,
                                 nullptr) != ERROR_SUCCESS)
                 return false;
@@ -91,7 +90,8 @@ int main() {
     int passed = 0;
     int failed = 0;
     const std::vector<std::vector<cases::Case>> groups = {
-        cases::readCases(), cases::writeCases(), cases::roundTripCases(), cases::callCases()};
+        cases::readCases(), cases::writeCases(), cases::roundTripCases(), cases::callCases(),
+        cases::preferenceCases()};
     for (const std::vector<cases::Case> &group : groups) {
         for (const cases::Case &c : group) {
             cases::Check check;

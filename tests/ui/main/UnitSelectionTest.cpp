@@ -1,4 +1,5 @@
 #include "settings/ModRegistry.h"
+#include "settings/StoreProbes.h"
 #include "support/HiveFiles.h"
 #include "support/MainWindowTest.h"
 #include "ui/main/SettingsErrors.h"
@@ -6,8 +7,10 @@
 
 #include <QAccessible>
 #include <QAccessibleActionInterface>
+#include <QDir>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMap>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScopeGuard>
@@ -37,8 +40,25 @@ protected:
     void storeHive(const QByteArray &text) {
         ASSERT_TRUE(writeFile(machineHivePath(settings), text));
     }
+    QString userHivePath() const {
+        return bmi::test::storeFolder(settings) + QStringLiteral("/HKEY_CURRENT_USER.reg");
+    }
     TaggedValue stored() const {
         return RegistryGetKeyValue(kHKeyLocalMachine, kPath, QStringLiteral("Units"));
+    }
+    TaggedValue storedForUser() const {
+        return RegistryGetKeyValue(kHKeyCurrentUser, kPath, QStringLiteral("Units"));
+    }
+    // Every entry of the store's folder with its bytes (a link: its target).
+    QMap<QString, QByteArray> storeContents() const {
+        QMap<QString, QByteArray> out;
+        const QDir folder(bmi::test::storeFolder(settings));
+        for (const QFileInfo &entry : folder.entryInfoList(QDir::AllEntries | QDir::System |
+                                                           QDir::Hidden | QDir::NoDotAndDotDot)) {
+            out[entry.fileName()] = entry.isSymLink() ? entry.symLinkTarget().toUtf8()
+                                                      : bmi::test::readFile(entry.filePath());
+        }
+        return out;
     }
 
     // Captions and tool tips of the weight and height unit labels.
@@ -65,12 +85,14 @@ protected:
     }
 };
 
-TEST_F(UnitSelectionTest, FirstStartWithoutAStoreIsImperialAndSavesInch) {
+// Item 5: the start-up selection shows its units but writes nothing; only
+// a person's choice is saved.
+TEST_F(UnitSelectionTest, FirstStartWithoutAStoreIsImperialAndSavesNothing) {
     start();
     EXPECT_TRUE(optInch()->isChecked());
     EXPECT_FALSE(optMetric()->isChecked());
-    EXPECT_EQ(unitLabels(), imperial) << "the imperial actions run at start-up, tool tips too";
-    EXPECT_EQ(stored(), TaggedValue(QStringLiteral("Inch")));
+    EXPECT_EQ(unitLabels(), imperial) << "the imperial labels at start-up, tool tips too";
+    EXPECT_FALSE(QFileInfo::exists(bmi::test::storeFolder(settings))) << "nothing was written";
     EXPECT_TRUE(seams.boxes.empty());
 }
 
@@ -84,6 +106,7 @@ TEST_F(UnitSelectionTest, OnlyTheExactTextMetricStartsInMetric) {
         {"the text Metric", "\"Metric\"", true},
         {"metric in lower case", "\"metric\"", false},
         {"Metric with a trailing space", "\"Metric \"", false},
+        {"Metric behind a byte order mark", "\"\xEF\xBB\xBFMetric\"", false},
         {"a number", "dword:00000001", false},
         {"the bytes of Metric", "hex:4d,65,74,72,69,63", false},
         {"Metric as an expandable text", "hex(2):4d,65,74,72,69,63,00", false},
@@ -96,20 +119,99 @@ TEST_F(UnitSelectionTest, OnlyTheExactTextMetricStartsInMetric) {
         EXPECT_EQ(optMetric()->isChecked(), row.metric);
         EXPECT_EQ(optInch()->isChecked(), !row.metric);
         EXPECT_EQ(unitLabels(), row.metric ? metric : imperial);
-        // Either way the selection's actions saved their text.
-        EXPECT_EQ(stored(),
-                  TaggedValue(row.metric ? QStringLiteral("Metric") : QStringLiteral("Inch")));
+        EXPECT_EQ(bmi::test::readFile(machineHivePath(settings)), unitsHive(row.data))
+            << "the store keeps what it held";
     }
     EXPECT_TRUE(seams.boxes.empty());
 }
 
 TEST_F(UnitSelectionTest, AnUnreadableStoreStartsImperialWithoutAWord) {
     storeHive("REGEDIT4\n[HKEY_LOCAL_MACHINE\\Software\\Kelvane\\BMI]\n\"Units\"=\"Metr");
+    const QMap<QString, QByteArray> before = storeContents();
     start();
     EXPECT_TRUE(optInch()->isChecked());
     EXPECT_EQ(unitLabels(), imperial);
+    EXPECT_EQ(storeContents(), before) << "the damaged file is not replaced nor moved at start";
     EXPECT_TRUE(seams.boxes.empty());
 }
+
+// Item 5. When reading "Units" failed at start, the program fell back to
+// imperial and wrote "Inch" over the stored "Metric". Here the read fails
+// (the hive leads to /proc/self/mem, a file whose first bytes cannot be
+// read): the window opens imperial and the store is left as it is; once the
+// file reads again the saved choice is there.
+TEST_F(UnitSelectionTest, AReadThatFailsAtStartOverwritesNothing) {
+    const QString saved = bmi::test::storeFolder(settings) + QStringLiteral("/saved.reg");
+    ASSERT_TRUE(writeFile(saved, unitsHive("\"Metric\"")));
+    ASSERT_TRUE(QFile::link(QStringLiteral("/proc/self/mem"), machineHivePath(settings)));
+    const QMap<QString, QByteArray> before = storeContents();
+
+    start();
+    EXPECT_TRUE(optInch()->isChecked());
+    EXPECT_EQ(unitLabels(), imperial);
+    EXPECT_EQ(storeContents(), before) << "nothing written, nothing moved";
+    EXPECT_TRUE(seams.boxes.empty());
+
+    ASSERT_TRUE(QFile::remove(machineHivePath(settings)));
+    ASSERT_TRUE(QFile::rename(saved, machineHivePath(settings)));
+    restart();
+    EXPECT_TRUE(optMetric()->isChecked()) << "the saved choice is still there";
+    EXPECT_EQ(unitLabels(), metric);
+}
+
+// A person's choice is kept when the per-machine store refuses it: here its
+// file cannot be read, so it is not replaced; the choice goes to the
+// per-user store, which the next start reads first.
+TEST_F(UnitSelectionTest, AChoiceThePerMachineStoreRefusesIsKeptPerUser) {
+    ASSERT_TRUE(QDir().mkpath(bmi::test::storeFolder(settings)));
+    ASSERT_TRUE(QFile::link(QStringLiteral("/proc/self/mem"), machineHivePath(settings)));
+    start();
+    QTest::mouseClick(optMetric(), Qt::LeftButton);
+    EXPECT_EQ(storedForUser(), TaggedValue(QStringLiteral("Metric")));
+    restart();
+    EXPECT_TRUE(optMetric()->isChecked());
+    EXPECT_EQ(unitLabels(), metric);
+    EXPECT_TRUE(seams.boxes.empty());
+}
+
+// The per-user value, where there is one, is read first; a click that the
+// per-machine store takes keeps the per-user value in step, so an older
+// per-user value never hides the newer choice.
+TEST_F(UnitSelectionTest, APerUserValueIsReadFirstAndKeptInStep) {
+    storeHive(unitsHive("\"Inch\""));
+    ASSERT_TRUE(writeFile(userHivePath(),
+                          "REGEDIT4\n\n[HKEY_CURRENT_USER\\Software\\Kelvane\\BMI]\n"
+                          "\"Units\"=\"Metric\"\n"));
+    start();
+    EXPECT_TRUE(optMetric()->isChecked());
+
+    QTest::mouseClick(optInch(), Qt::LeftButton);
+    EXPECT_EQ(stored(), TaggedValue(QStringLiteral("Inch")));
+    EXPECT_EQ(storedForUser(), TaggedValue(QStringLiteral("Inch")));
+    restart();
+    EXPECT_TRUE(optInch()->isChecked());
+
+    // Without a per-user value none is made.
+    ASSERT_TRUE(QFile::remove(userHivePath()));
+    QTest::mouseClick(optMetric(), Qt::LeftButton);
+    EXPECT_EQ(stored(), TaggedValue(QStringLiteral("Metric")));
+    EXPECT_FALSE(QFileInfo::exists(userHivePath()));
+}
+
+#ifdef __linux__
+// Item 3: the store was read and parsed five times at every start; it is
+// read once.
+TEST_F(UnitSelectionTest, TheStoreIsReadOnceAtStart) {
+    storeHive(unitsHive("\"Metric\""));
+    ASSERT_TRUE(bmi::test::makeOld(machineHivePath(settings)));
+    bmi::test::OpenCounter counter(bmi::test::storeFolder(settings));
+    ASSERT_TRUE(counter.works());
+    start();
+    EXPECT_TRUE(optMetric()->isChecked());
+    EXPECT_EQ(counter.opens("HKEY_LOCAL_MACHINE.reg"), 1);
+    EXPECT_EQ(counter.opens("HKEY_CURRENT_USER.reg"), 0) << "there is none to open";
+}
+#endif
 
 TEST_F(UnitSelectionTest, SwitchingUnitsEmptiesTheBmiSideOnly) {
     start();
@@ -224,7 +326,7 @@ TEST_F(UnitSelectionTest, TheStoresFailureBoxIsAPlainMessageBox) {
     EXPECT_EQ(seams.boxes[0].text, QStringLiteral("Error: 13. Type mismatch"));
     EXPECT_EQ(seams.boxes[0].title, QStringLiteral("RegistrySetKeyValue"));
     EXPECT_EQ(seams.boxes[0].icon, bmi::platform::MessageIcon::None);
-    EXPECT_EQ(stored(), TaggedValue(QStringLiteral("Inch"))) << "nothing was written";
+    EXPECT_EQ(stored(), TaggedValue()) << "nothing was written";
 }
 
 } // namespace

@@ -104,6 +104,12 @@ qsizetype QString::indexOf(QChar c) const {
     return at == std::u16string::npos ? -1 : static_cast<qsizetype>(at);
 }
 
+QString QString::mid(qsizetype position) const {
+    if (position < 0 || position > size())
+        return QString();
+    return fromUnits(m_text.substr(static_cast<std::size_t>(position)));
+}
+
 void QString::truncate(qsizetype pos) {
     if (pos >= 0 && pos < size())
         m_text.resize(static_cast<std::size_t>(pos));

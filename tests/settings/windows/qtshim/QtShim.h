@@ -92,6 +92,7 @@ public:
     bool isEmpty() const { return m_text.empty(); }
     bool isNull() const { return m_null; }
     qsizetype indexOf(QChar c) const;
+    QString mid(qsizetype position) const;
     void truncate(qsizetype pos);
     QString trimmed() const;
     qlonglong toLongLong(bool *ok = nullptr, int base = 10) const;
