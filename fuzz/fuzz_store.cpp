@@ -74,7 +74,7 @@ bool keyOpens(const QString &keyPath) {
     return true;
 }
 
-// What RegistryGetKeyValue makes of a stored value (Part 3.1).
+// What RegistryGetKeyValue makes of a stored value.
 TaggedValue taggedOf(const std::optional<OracleValue> &value) {
     if (!value)
         return {};

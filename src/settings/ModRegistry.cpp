@@ -239,7 +239,7 @@ StoreOutcome RegistryStoreKeyValue(RegKey root, const QString &keyPath, const QS
 
 void RegistrySetKeyValue(RegKey root, const QString &keyPath, const QString &valueName,
                          const TaggedValue &value, std::int32_t valueType) {
-    // Whether the write succeeded is not looked at (Part 3.1).
+    // Whether the write succeeded is not looked at.
     RegistryStoreKeyValue(root, keyPath, valueName, value, valueType);
 }
 

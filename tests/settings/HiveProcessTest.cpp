@@ -218,7 +218,7 @@ TEST_F(HiveProcessTest, AStoreTheUserMayNotWriteKeepsItsValueAndSaysNothing) {
     QFile::setPermissions(storeFolder(settings), readOnly | QFile::WriteOwner);
 }
 
-// Item 1. A crafted file once made one write take 13 s and 1.4 GB and wrote
+// A crafted file once made one write take 13 s and 1.4 GB and wrote
 // 826 MB; the next start took 221 s and 2.2 GB. A file up to the limit now
 // costs the process little more than its size to read and to rewrite, the
 // file written is not much longer than the one read, and a longer file is
@@ -291,7 +291,7 @@ TEST_F(HiveProcessTest, ReadingAndWritingCostLittleMoreThanTheFile) {
     }
 }
 
-// Item 2. A FIFO in place of the hive hung the program in open; a link to
+// A FIFO in place of the hive hung the program in open; a link to
 // /dev/zero read until memory ran out. Only a regular file is read, without
 // waiting, and at most up to the limit; anything else is kept aside as it
 // is at the next write (the link itself, never what it leads to).
@@ -331,7 +331,7 @@ TEST_F(HiveProcessTest, AFifoOrADeviceInPlaceOfTheHiveNeitherHangsNorFloods) {
     EXPECT_TRUE(S_ISCHR(zero.st_mode)) << "what a link led to is left alone";
 }
 
-// Item 2: a link to a regular file works as a file does; a write replaces
+// A link to a regular file works as a file does; a write replaces
 // the file it leads to and leaves the link.
 TEST_F(HiveProcessTest, ALinkToARegularFileIsReadAndWrittenThrough) {
     QTemporaryDir elsewhere;
@@ -348,7 +348,7 @@ TEST_F(HiveProcessTest, ALinkToARegularFileIsReadAndWrittenThrough) {
     EXPECT_TRUE(keptAside().isEmpty());
 }
 
-// Item 6. With the lock held by a stopped copy, a unit click froze the
+// With the lock held by a stopped copy, a unit click froze the
 // window for 10 s and the choice was not saved. A stopped holder is
 // recognised from the process the lock file names: its lock is taken over
 // at once, and when the stopped copy goes on it writes its value after this

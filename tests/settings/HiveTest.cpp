@@ -123,7 +123,7 @@ TEST(HiveTest, TheLargestShapesReadWholeAndWriteBackUnchanged) {
     EXPECT_EQ(again->serialize(), written);
 }
 
-// Item 1: the store's file is small; a text past the limit is no store file,
+// The store's file is small; a text past the limit is no store file,
 // however well formed.
 TEST(HiveTest, ATextLongerThanTheLimitIsNoHive) {
     const QByteArray value = "[HKEY_LOCAL_MACHINE\\Software\\Kelvane\\BMI]\n\"Units\"=\"Metric\"\n";
@@ -135,7 +135,7 @@ TEST(HiveTest, ATextLongerThanTheLimitIsNoHive) {
     EXPECT_FALSE(Hive::parse(kHeader + value + QByteArray(3 << 20, '\n'), kRoot).has_value());
 }
 
-// Item 1: keys 512 levels deep once came back as one section for every level
+// Keys 512 levels deep once came back as one section for every level
 // of every key, 256 times the text read.
 TEST(HiveTest, TheTextWrittenIsNeverMuchLongerThanTheTextRead) {
     struct Shape {
@@ -180,7 +180,7 @@ TEST(HiveTest, TheTextWrittenIsNeverMuchLongerThanTheTextRead) {
     EXPECT_LE(deep->serialize().size(), shapes[0].text.size() * 11 / 10);
 }
 
-// Item 4: a value that is not whole is no value. These once read as 0, 1 and
+// A value that is not whole is no value. These once read as 0, 1 and
 // the bytes 00 01 00.
 TEST(HiveTest, ANumberCutShortIsNoValue) {
     const char *lines[] = {
@@ -209,7 +209,7 @@ TEST(HiveTest, ANumberCutShortIsNoValue) {
               QByteArray("\x00\x01\x0b", 3));
 }
 
-// Item 4: a file cut anywhere (a copy that stopped, a disk that filled up)
+// A file cut anywhere (a copy that stopped, a disk that filled up)
 // is either refused, or keeps only values exactly as the whole file has
 // them; it never holds a value the whole file does not.
 TEST(HiveTest, AFileCutAnywhereNeverReadsAsOtherValues) {

@@ -431,7 +431,7 @@ TEST_F(ModRegistryTest, TheRegistryCallsKeepEveryByteAndThePlatformsResultCodes)
 
 // ------------------------------------------------ the file the store reads
 
-// Item 1: a file longer than the limit is no store file: it reads as empty
+// A file longer than the limit is no store file: it reads as empty
 // and is kept aside whole before the next write.
 TEST_F(ModRegistryTest, AFileLongerThanTheLimitReadsAsEmptyAndIsKeptAsideWhole) {
     QByteArray longFile = bmi::test::unitsHive("\"Metric\"");
@@ -449,7 +449,7 @@ TEST_F(ModRegistryTest, AFileLongerThanTheLimitReadsAsEmptyAndIsKeptAsideWhole) 
     EXPECT_TRUE(boxes.empty());
 }
 
-// Item 1: the store never writes a file it would not read back.
+// The store never writes a file it would not read back.
 TEST_F(ModRegistryTest, AWriteThatWouldPassTheLimitIsRefusedAndChangesNothing) {
     RegistrySetKeyValue(kHKeyLocalMachine, kPath, kUnits, QStringLiteral("Metric"), kRegSz);
     const QByteArray before = readFile(hivePath());
@@ -464,7 +464,7 @@ TEST_F(ModRegistryTest, AWriteThatWouldPassTheLimitIsRefusedAndChangesNothing) {
 }
 
 #ifdef __linux__
-// Item 3: the file is read once, then again only when it has changed.
+// The file is read once, then again only when it has changed.
 TEST_F(ModRegistryTest, TheFileIsReadOnceAndAgainOnlyWhenItChanges) {
     writeHive(bmi::test::unitsHive("\"Metric\""));
     ASSERT_TRUE(bmi::test::makeOld(hivePath()));
@@ -494,7 +494,7 @@ TEST_F(ModRegistryTest, TheFileIsReadOnceAndAgainOnlyWhenItChanges) {
 }
 #endif
 
-// Item 4: a number cut short is no value: nothing is read from the file,
+// A number cut short is no value: nothing is read from the file,
 // and the next write keeps the file aside as it was instead of writing the
 // damage back.
 TEST_F(ModRegistryTest, AValueThatIsNotWholeIsNeitherReadNorWrittenBack) {
@@ -528,7 +528,7 @@ TEST_F(ModRegistryTest, AValueThatIsNotWholeIsNeitherReadNorWrittenBack) {
     EXPECT_TRUE(boxes.empty());
 }
 
-// Item 4: a read that fails on the way says nothing about the file: it reads
+// A read that fails on the way says nothing about the file: it reads
 // as empty, and no write replaces or moves the file meanwhile. /proc/self/mem
 // is a regular file whose first bytes cannot be read.
 TEST_F(ModRegistryTest, AReadThatFailsLeavesTheFileAlone) {
@@ -546,7 +546,7 @@ TEST_F(ModRegistryTest, AReadThatFailsLeavesTheFileAlone) {
 
 // ------------------------------------------------------------ environment
 
-// Item 7: without a usable home the program stores nothing, anywhere, and
+// Without a usable home the program stores nothing, anywhere, and
 // says nothing, as with a folder it may not write.
 TEST_F(ModRegistryTest, WithoutAUsableHomeNothingIsStored) {
     QTemporaryDir workingFolder;
@@ -577,7 +577,7 @@ TEST_F(ModRegistryTest, WithoutAUsableHomeNothingIsStored) {
     EXPECT_TRUE(boxes.empty());
 }
 
-// Item 7: a relative XDG_CONFIG_HOME is ignored, as the base-directory rules
+// A relative XDG_CONFIG_HOME is ignored, as the base-directory rules
 // say; the store is then in $HOME/.config, made 0700 when missing.
 TEST_F(ModRegistryTest, ARelativeConfigHomeIsIgnored) {
     QTemporaryDir workingFolder;
@@ -599,7 +599,7 @@ TEST_F(ModRegistryTest, ARelativeConfigHomeIsIgnored) {
                     .isEmpty());
 }
 
-// Item 8: what the store makes gets the user's umask; a file it replaces
+// What the store makes gets the user's umask; a file it replaces
 // keeps the permissions it had, and so does a file kept aside.
 TEST_F(ModRegistryTest, FilesTheStoreMakesGetTheUsersUmask) {
     const mode_t previous = ::umask(027);
@@ -634,7 +634,7 @@ TEST_F(ModRegistryTest, FilesTheStoreMakesGetTheUsersUmask) {
         << "the new file keeps those of the file it replaces";
 }
 
-// Item 8: a configuration folder that is missing is made 0700, the store's
+// A configuration folder that is missing is made 0700, the store's
 // own folder with the umask.
 TEST_F(ModRegistryTest, AMissingConfigurationFolderIsMadePrivate) {
     const mode_t previous = ::umask(022);

@@ -85,7 +85,7 @@ protected:
     }
 };
 
-// Item 5: the start-up selection shows its units but writes nothing; only
+// The start-up selection shows its units but writes nothing; only
 // a person's choice is saved.
 TEST_F(UnitSelectionTest, FirstStartWithoutAStoreIsImperialAndSavesNothing) {
     start();
@@ -135,7 +135,7 @@ TEST_F(UnitSelectionTest, AnUnreadableStoreStartsImperialWithoutAWord) {
     EXPECT_TRUE(seams.boxes.empty());
 }
 
-// Item 5. When reading "Units" failed at start, the program fell back to
+// When reading "Units" failed at start, the program fell back to
 // imperial and wrote "Inch" over the stored "Metric". Here the read fails
 // (the hive leads to /proc/self/mem, a file whose first bytes cannot be
 // read): the window opens imperial and the store is left as it is; once the
@@ -199,7 +199,7 @@ TEST_F(UnitSelectionTest, APerUserValueIsReadFirstAndKeptInStep) {
 }
 
 #ifdef __linux__
-// Item 3: the store was read and parsed five times at every start; it is
+// The store was read and parsed five times at every start; it is
 // read once.
 TEST_F(UnitSelectionTest, TheStoreIsReadOnceAtStart) {
     storeHive(unitsHive("\"Metric\""));
