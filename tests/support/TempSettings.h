@@ -56,8 +56,12 @@ public:
                  QUuid::createUuid().toString(QUuid::WithoutBraces).toLatin1()) {
         m_machine = create("\\HKEY_LOCAL_MACHINE");
         m_user = create("\\HKEY_CURRENT_USER");
-        RegOverridePredefKey(HKEY_LOCAL_MACHINE, m_machine);
-        RegOverridePredefKey(HKEY_CURRENT_USER, m_user);
+        // A test that went on in the real registry could spoil the user's
+        // settings: better none at all.
+        if (!m_machine || !m_user ||
+            RegOverridePredefKey(HKEY_LOCAL_MACHINE, m_machine) != ERROR_SUCCESS ||
+            RegOverridePredefKey(HKEY_CURRENT_USER, m_user) != ERROR_SUCCESS)
+            qFatal("the registry could not be pointed at a temporary key");
     }
     ~TempSettings() {
         RegOverridePredefKey(HKEY_CURRENT_USER, nullptr);

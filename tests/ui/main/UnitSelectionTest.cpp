@@ -1,7 +1,6 @@
 #include "settings/ModRegistry.h"
-#include "settings/StoreProbes.h"
-#include "support/HiveFiles.h"
 #include "support/MainWindowTest.h"
+#include "support/StoredUnits.h"
 #include "ui/main/SettingsErrors.h"
 #include "ui/main/frmMain.h"
 
@@ -20,10 +19,13 @@
 
 #include <memory>
 
+#ifndef Q_OS_WIN
+#include "settings/StoreProbes.h"
+#include "support/HiveFiles.h"
+#endif
+
 using namespace bmi::settings;
-using bmi::test::machineHivePath;
-using bmi::test::unitsHive;
-using bmi::test::writeFile;
+using bmi::test::RawValue;
 
 namespace {
 
@@ -37,30 +39,12 @@ protected:
         window.reset();
         start();
     }
-    void storeHive(const QByteArray &text) {
-        ASSERT_TRUE(writeFile(machineHivePath(settings), text));
-    }
-    QString userHivePath() const {
-        return bmi::test::storeFolder(settings) + QStringLiteral("/HKEY_CURRENT_USER.reg");
-    }
     TaggedValue stored() const {
         return RegistryGetKeyValue(kHKeyLocalMachine, kPath, QStringLiteral("Units"));
     }
     TaggedValue storedForUser() const {
         return RegistryGetKeyValue(kHKeyCurrentUser, kPath, QStringLiteral("Units"));
     }
-    // Every entry of the store's folder with its bytes (a link: its target).
-    QMap<QString, QByteArray> storeContents() const {
-        QMap<QString, QByteArray> out;
-        const QDir folder(bmi::test::storeFolder(settings));
-        for (const QFileInfo &entry : folder.entryInfoList(QDir::AllEntries | QDir::System |
-                                                           QDir::Hidden | QDir::NoDotAndDotDot)) {
-            out[entry.fileName()] = entry.isSymLink() ? entry.symLinkTarget().toUtf8()
-                                                      : bmi::test::readFile(entry.filePath());
-        }
-        return out;
-    }
-
     // Captions and tool tips of the weight and height unit labels.
     QStringList unitLabels() {
         auto *w = child<QLabel>("lblWUnits");
@@ -92,46 +76,77 @@ TEST_F(UnitSelectionTest, FirstStartWithoutAStoreIsImperialAndSavesNothing) {
     EXPECT_TRUE(optInch()->isChecked());
     EXPECT_FALSE(optMetric()->isChecked());
     EXPECT_EQ(unitLabels(), imperial) << "the imperial labels at start-up, tool tips too";
+    EXPECT_EQ(stored(), TaggedValue()) << "nothing was written";
+    EXPECT_EQ(storedForUser(), TaggedValue()) << "nothing was written";
+#ifndef Q_OS_WIN
     EXPECT_FALSE(QFileInfo::exists(bmi::test::storeFolder(settings))) << "nothing was written";
+#endif
     EXPECT_TRUE(seams.boxes.empty());
 }
 
 TEST_F(UnitSelectionTest, OnlyTheExactTextMetricStartsInMetric) {
     struct Row {
         const char *sentence;
-        QByteArray data; // as the hive file writes it
+        RawValue value;
         bool metric;
     };
+    const QByteArray nul(1, '\0');
     const Row rows[] = {
-        {"the text Metric", "\"Metric\"", true},
-        {"metric in lower case", "\"metric\"", false},
-        {"Metric with a trailing space", "\"Metric \"", false},
-        {"Metric behind a byte order mark", "\"\xEF\xBB\xBFMetric\"", false},
-        {"a number", "dword:00000001", false},
-        {"the bytes of Metric", "hex:4d,65,74,72,69,63", false},
-        {"Metric as an expandable text", "hex(2):4d,65,74,72,69,63,00", false},
-        {"Inch", "\"Inch\"", false},
+        {"the text Metric", {1, "Metric" + nul}, true},
+        {"metric in lower case", {1, "metric" + nul}, false},
+        {"Metric with a trailing space", {1, "Metric " + nul}, false},
+        {"Metric behind a byte order mark", {1, "\xEF\xBB\xBFMetric" + nul}, false},
+        {"a number", {4, QByteArray("\x01\0\0\0", 4)}, false},
+        {"the bytes of Metric", {3, "Metric"}, false},
+        {"Metric as an expandable text", {2, "Metric" + nul}, false},
+        {"Inch", {1, "Inch" + nul}, false},
     };
     for (const Row &row : rows) {
         SCOPED_TRACE(row.sentence);
-        storeHive(unitsHive(row.data));
+        ASSERT_TRUE(bmi::test::storeUnits(settings, row.value));
         start();
         EXPECT_EQ(optMetric()->isChecked(), row.metric);
         EXPECT_EQ(optInch()->isChecked(), !row.metric);
         EXPECT_EQ(unitLabels(), row.metric ? metric : imperial);
-        EXPECT_EQ(bmi::test::readFile(machineHivePath(settings)), unitsHive(row.data))
+        EXPECT_TRUE(bmi::test::unitsStoredAs(settings, row.value))
             << "the store keeps what it held";
     }
     EXPECT_TRUE(seams.boxes.empty());
 }
 
+#ifndef Q_OS_WIN
+// What follows drives the store through the hive files it keeps elsewhere
+// than on Windows: damaged, unreadable and refused files, the per-user file,
+// the opens counted. The registry's own cases run in the settings tests.
+void storeHive(const bmi::test::TempSettings &settings, const QByteArray &text) {
+    ASSERT_TRUE(bmi::test::writeFile(bmi::test::machineHivePath(settings), text));
+}
+QString userHivePath(const bmi::test::TempSettings &settings) {
+    return bmi::test::storeFolder(settings) + QStringLiteral("/HKEY_CURRENT_USER.reg");
+}
+// Every entry of the store's folder with its bytes (a link: its target).
+QMap<QString, QByteArray> storeContents(const bmi::test::TempSettings &settings) {
+    QMap<QString, QByteArray> out;
+    const QDir folder(bmi::test::storeFolder(settings));
+    for (const QFileInfo &entry : folder.entryInfoList(QDir::AllEntries | QDir::System |
+                                                       QDir::Hidden | QDir::NoDotAndDotDot)) {
+        out[entry.fileName()] = entry.isSymLink() ? entry.symLinkTarget().toUtf8()
+                                                  : bmi::test::readFile(entry.filePath());
+    }
+    return out;
+}
+using bmi::test::machineHivePath;
+using bmi::test::unitsHive;
+using bmi::test::writeFile;
+
 TEST_F(UnitSelectionTest, AnUnreadableStoreStartsImperialWithoutAWord) {
-    storeHive("REGEDIT4\n[HKEY_LOCAL_MACHINE\\Software\\Kelvane\\BMI]\n\"Units\"=\"Metr");
-    const QMap<QString, QByteArray> before = storeContents();
+    storeHive(settings, "REGEDIT4\n[HKEY_LOCAL_MACHINE\\Software\\Kelvane\\BMI]\n\"Units\"=\"Metr");
+    const QMap<QString, QByteArray> before = storeContents(settings);
     start();
     EXPECT_TRUE(optInch()->isChecked());
     EXPECT_EQ(unitLabels(), imperial);
-    EXPECT_EQ(storeContents(), before) << "the damaged file is not replaced nor moved at start";
+    EXPECT_EQ(storeContents(settings), before)
+        << "the damaged file is not replaced nor moved at start";
     EXPECT_TRUE(seams.boxes.empty());
 }
 
@@ -144,12 +159,12 @@ TEST_F(UnitSelectionTest, AReadThatFailsAtStartOverwritesNothing) {
     const QString saved = bmi::test::storeFolder(settings) + QStringLiteral("/saved.reg");
     ASSERT_TRUE(writeFile(saved, unitsHive("\"Metric\"")));
     ASSERT_TRUE(QFile::link(QStringLiteral("/proc/self/mem"), machineHivePath(settings)));
-    const QMap<QString, QByteArray> before = storeContents();
+    const QMap<QString, QByteArray> before = storeContents(settings);
 
     start();
     EXPECT_TRUE(optInch()->isChecked());
     EXPECT_EQ(unitLabels(), imperial);
-    EXPECT_EQ(storeContents(), before) << "nothing written, nothing moved";
+    EXPECT_EQ(storeContents(settings), before) << "nothing written, nothing moved";
     EXPECT_TRUE(seams.boxes.empty());
 
     ASSERT_TRUE(QFile::remove(machineHivePath(settings)));
@@ -178,8 +193,8 @@ TEST_F(UnitSelectionTest, AChoiceThePerMachineStoreRefusesIsKeptPerUser) {
 // per-machine store takes keeps the per-user value in step, so an older
 // per-user value never hides the newer choice.
 TEST_F(UnitSelectionTest, APerUserValueIsReadFirstAndKeptInStep) {
-    storeHive(unitsHive("\"Inch\""));
-    ASSERT_TRUE(writeFile(userHivePath(),
+    storeHive(settings, unitsHive("\"Inch\""));
+    ASSERT_TRUE(writeFile(userHivePath(settings),
                           "REGEDIT4\n\n[HKEY_CURRENT_USER\\Software\\Kelvane\\BMI]\n"
                           "\"Units\"=\"Metric\"\n"));
     start();
@@ -192,17 +207,17 @@ TEST_F(UnitSelectionTest, APerUserValueIsReadFirstAndKeptInStep) {
     EXPECT_TRUE(optInch()->isChecked());
 
     // Without a per-user value none is made.
-    ASSERT_TRUE(QFile::remove(userHivePath()));
+    ASSERT_TRUE(QFile::remove(userHivePath(settings)));
     QTest::mouseClick(optMetric(), Qt::LeftButton);
     EXPECT_EQ(stored(), TaggedValue(QStringLiteral("Metric")));
-    EXPECT_FALSE(QFileInfo::exists(userHivePath()));
+    EXPECT_FALSE(QFileInfo::exists(userHivePath(settings)));
 }
 
 #ifdef __linux__
 // The store was read and parsed five times at every start; it is
 // read once.
 TEST_F(UnitSelectionTest, TheStoreIsReadOnceAtStart) {
-    storeHive(unitsHive("\"Metric\""));
+    storeHive(settings, unitsHive("\"Metric\""));
     ASSERT_TRUE(bmi::test::makeOld(machineHivePath(settings)));
     bmi::test::OpenCounter counter(bmi::test::storeFolder(settings));
     ASSERT_TRUE(counter.works());
@@ -212,6 +227,7 @@ TEST_F(UnitSelectionTest, TheStoreIsReadOnceAtStart) {
     EXPECT_EQ(counter.opens("HKEY_CURRENT_USER.reg"), 0) << "there is none to open";
 }
 #endif
+#endif // !Q_OS_WIN
 
 TEST_F(UnitSelectionTest, SwitchingUnitsEmptiesTheBmiSideOnly) {
     start();
@@ -302,6 +318,7 @@ TEST_F(UnitSelectionTest, AnOptionSelectedByAScreenReaderTakesEffect) {
     EXPECT_EQ(bmiResult()->text(), QString());
 }
 
+#ifndef Q_OS_WIN
 TEST_F(UnitSelectionTest, AStoreThatCannotBeWrittenChangesTheLabelsAllTheSame) {
     // A file where the store's folder should be.
     ASSERT_TRUE(writeFile(bmi::test::storeFolder(settings), "in the way"));
@@ -314,6 +331,7 @@ TEST_F(UnitSelectionTest, AStoreThatCannotBeWrittenChangesTheLabelsAllTheSame) {
     restart();
     EXPECT_TRUE(optInch()->isChecked()) << "nothing was saved";
 }
+#endif
 
 TEST_F(UnitSelectionTest, TheStoresFailureBoxIsAPlainMessageBox) {
     // As the program does before its window loads.
