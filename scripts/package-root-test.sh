@@ -104,23 +104,17 @@ in_root kelvane-bmi --no-such-option 2> "$work/unknown.err" || status=$?
 [ "$status" -eq 2 ] || fail "an unknown option ended with status $status, not 2"
 echo "command line: --version, --help, unknown option: as they should be"
 
-# Starts the installed program with the given environment and waits until its
-# main window has done its start-up, which saves the unit setting.
+# Starts the installed program with the given environment. The program
+# writes nothing at start, so what shows it came up is left to the caller.
 start_program() {
   local name=$1
   shift
-  local home="/tmp/home-$name" hive
+  local home="/tmp/home-$name"
   hive="$target$home/config/kelvane-bmi/HKEY_LOCAL_MACHINE.reg"
   mkdir -p "$target$home"
   chroot "$target" /usr/bin/env -i PATH=/usr/bin:/bin HOME="$home" XDG_CONFIG_HOME="$home/config" \
     XDG_RUNTIME_DIR="$home" LC_ALL=C.UTF-8 "$@" kelvane-bmi > "$work/$name.log" 2>&1 &
   app_pid=$!
-  local deadline=$((SECONDS + 60))
-  until grep -qs '"Units"="Inch"' "$hive"; do
-    kill -0 "$app_pid" 2> /dev/null || { cat "$work/$name.log" >&2; fail "the program ended on $name"; }
-    [ $SECONDS -lt $deadline ] || fail "no unit setting saved on $name within 60 s"
-    sleep 0.2
-  done
 }
 
 stop_program() {
@@ -130,9 +124,13 @@ stop_program() {
   app_pid=""
 }
 
+# Offscreen there is nothing to look at: the program must still be running a
+# while after its start.
 start_program offscreen QT_QPA_PLATFORM=offscreen
+sleep 5
+kill -0 "$app_pid" 2> /dev/null || { cat "$work/offscreen.log" >&2; fail "the program ended offscreen"; }
 stop_program
-echo "offscreen: the program started and saved its setting"
+echo "offscreen: the program started and kept running"
 
 # The root's program on this machine's Xvfb, through its abstract socket.
 display=90
@@ -150,13 +148,21 @@ done
 start_program xvfb QT_QPA_PLATFORM=xcb DISPLAY=":$display"
 title="Kelvane Inc. BMI/THR Calculator v${version%-*}"
 title="${title//./\\.}"
-DISPLAY=":$display" timeout 60 xdotool search --sync --onlyvisible --name "^${title}\$" > /dev/null ||
-  fail "no main window on the X display"
+window=$(DISPLAY=":$display" timeout 60 xdotool search --sync --onlyvisible --name "^${title}\$" | head -1)
+[ -n "$window" ] || fail "no main window on the X display"
+# By keyboard alone: back from the first button to the checked unit, the
+# arrow to the next one, which the program saves.
+DISPLAY=":$display" xdotool windowfocus --sync "$window" key --delay 200 shift+Tab Down
+deadline=$((SECONDS + 30))
+until grep -qs '"Units"="Metric"' "$hive"; do
+  [ $SECONDS -lt $deadline ] || fail "Metrics chosen by keyboard, but not saved within 30 s"
+  sleep 0.2
+done
 stop_program
 kill "$xvfb_pid"
 wait "$xvfb_pid" 2> /dev/null || true
 xvfb_pid=""
-echo "Xvfb: the main window came up"
+echo "Xvfb: the main window came up, and Metrics chosen by keyboard was saved"
 
 rm -rf "$target"/tmp/home-*
 started=$SECONDS
