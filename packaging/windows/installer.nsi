@@ -103,9 +103,8 @@ SectionEnd
 Section "Uninstall"
   Delete "$SMPROGRAMS\${SHORTCUT}.lnk"
   ; Only what the installer put there: the staged files, listed when the
-  ; installer was made, so a user's own files in the folder are left alone.
-  !system 'cd "${STAGE}" && find . -type f | sed -e "s|^\./||" -e "s|/|\\\\|g" -e "s|.*|Delete \"\$INSTDIR\\\\&\"|" > "${STAGE}.files.nsh"'
-  !system 'cd "${STAGE}" && find . -mindepth 1 -type d | sort -r | sed -e "s|^\./||" -e "s|/|\\\\|g" -e "s|.*|RMDir \"\$INSTDIR\\\\&\"|" >> "${STAGE}.files.nsh"'
+  ; installer was made (UninstallList.cmake), so a user's own files in the
+  ; folder are left alone.
   !include "${STAGE}.files.nsh"
   Delete "$INSTDIR\Uninstall.exe"
   RMDir "$INSTDIR"

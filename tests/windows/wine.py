@@ -152,8 +152,16 @@ class WineSession(harness.Session):
 
     def wait_text(self, wid, needle, what, timeout=30):
         """Waits until the window shows `needle`; returns what it read."""
-        return wait_for(lambda: (lambda t: t if needle in t else None)(self.text(wid)),
-                        f"{what}: {needle!r} on the screen", timeout=timeout, interval=0.5)
+        seen = [""]
+
+        def read():
+            seen[0] = self.text(wid)
+            return seen[0] if needle in seen[0] else None
+        try:
+            return wait_for(read, f"{what}: {needle!r} on the screen", timeout=timeout,
+                            interval=0.5)
+        except ScenarioFailure as failure:
+            raise ScenarioFailure(f"{failure}; last read: {seen[0]!r}") from None
 
 
 if __name__ == "__main__" and sys.argv[1:2] == ["make-prefix"]:
