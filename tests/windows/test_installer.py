@@ -80,7 +80,7 @@ def start_and_choose_metric(s, exe):
     s.start_app()
     option = wait_for(lambda: s.word_at(s.main_window, "Metrics"), "the option Metrics")
     s.click_at(*option)
-    s.wait_text(s.main_window, "KG:", "the metric labels")
+    s.wait_text(s.main_window, "CM:", "the metric labels")
     s.close_window(s.main_window)
     ad = s.find_window(AD_TITLE, timeout=60)
     s.activate(ad)
@@ -109,7 +109,10 @@ def install_use_and_uninstall(s, mode, folder, root):
     s.wine(os.path.join(folder, "Uninstall.exe"), "/S", timeout=300)
     s.wait_wineserver()
     wait_for(lambda: not os.path.exists(folder), f"the uninstaller to remove {folder}", timeout=60)
-    left = sorted(files_of(s) - before)
+    # Windows' own folder for programs installed per user may be made for
+    # the first of them; it is shared, and stays.
+    left = sorted(p for p in files_of(s) - before
+                  if not re.fullmatch(r"users/[^/]+/AppData/Local/Programs", p))
     equal(left, [], "files left after uninstalling")
     check(s.reg_query(rf"{root}\{UNINSTALL_KEY}", "DisplayName", view=64) is None,
           "the uninstaller's entry is left")
