@@ -4,7 +4,7 @@
 #include "platform/OleColor.h"
 #include "ui/dialogs/DialogControls.h"
 #include "ui/form/FormBuilder.h"
-#include "ui/main/VersionCaption.h"
+#include "ui/form/VersionCaption.h"
 
 #include <QFrame>
 #include <QLabel>

@@ -19,9 +19,9 @@
 #include "ui/dialogs/frmAbout.h"
 #include "ui/dialogs/frmDescribe.h"
 #include "ui/form/FormBuilder.h"
+#include "ui/form/VersionCaption.h"
 #include "ui/main/DonationUrl.h"
 #include "ui/main/ResultLabel.h"
-#include "ui/main/VersionCaption.h"
 
 #include <QApplication>
 #include <QCloseEvent>

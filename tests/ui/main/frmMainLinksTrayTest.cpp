@@ -5,7 +5,7 @@
 #include "support/TrayHost.h"
 #include "tray/NotifyArea.h"
 #include "tray/TrayHook.h"
-#include "ui/main/VersionCaption.h"
+#include "ui/form/VersionCaption.h"
 #include "ui/main/frmMain.h"
 
 #include <QTest>

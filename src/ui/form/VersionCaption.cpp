@@ -1,4 +1,4 @@
-#include "ui/main/VersionCaption.h"
+#include "ui/form/VersionCaption.h"
 
 #include "Version.h"
 
