@@ -150,9 +150,9 @@ title="Kelvane Inc. BMI/THR Calculator v${version%-*}"
 title="${title//./\\.}"
 window=$(DISPLAY=":$display" timeout 60 xdotool search --sync --onlyvisible --name "^${title}\$" | head -1)
 [ -n "$window" ] || fail "no main window on the X display"
-# By keyboard alone: back from the first button to the checked unit, the
-# arrow to the next one, which the program saves.
-DISPLAY=":$display" xdotool windowfocus --sync "$window" key --delay 200 shift+Tab Down
+# By keyboard alone: back from the first button, which has the focus, to the
+# last in the chain, Metrics, and Space, which the program saves.
+DISPLAY=":$display" xdotool windowfocus --sync "$window" key --delay 200 shift+Tab space
 deadline=$((SECONDS + 30))
 until grep -qs '"Units"="Metric"' "$hive"; do
   [ $SECONDS -lt $deadline ] || fail "Metrics chosen by keyboard, but not saved within 30 s"

@@ -10,7 +10,14 @@
 #   5. the format check, clang-format over our C++ sources
 #      (scripts/check-format.sh);
 #   6. the Debian package: built twice, lintian, identical bytes, installed,
-#      started and removed in a clean Debian 12 root (scripts/package.sh).
+#      started and removed in a clean Debian 12 root (scripts/package.sh);
+#   7. the Windows program: cross-built against Qt for Windows, its unit and
+#      widget tests, the program itself and its installer under Wine
+#      (scripts/windows.sh).
+# Qt for Windows is built once and cached outside the checkout. When it is not
+# cached yet, its build starts at once in the background, at low priority, so
+# that it uses what the Linux steps leave of the processors; step 7 waits for
+# it.
 # Every step runs even when an earlier one failed; the exit status is non-zero
 # when any failed.
 set -uo pipefail
@@ -24,6 +31,20 @@ build_and_test() {
     -DBMI_BUILD_TESTS=ON &&
     cmake --build "$build" &&
     ctest --test-dir "$build" --output-on-failure -j2
+}
+
+# Qt for Windows: nothing to do when cached; else its build, in the background.
+qt_log="$(mktemp)"
+nice -n 10 "$root/scripts/build-qt-windows.sh" > "$qt_log" 2>&1 &
+qt_pid=$!
+trap 'kill $qt_pid 2> /dev/null; rm -f "$qt_log"' EXIT
+
+windows() {
+  if ! wait $qt_pid; then
+    tail -n 40 "$qt_log"
+    return 1
+  fi
+  "$root/scripts/windows.sh"
 }
 
 passed=0
@@ -48,6 +69,7 @@ step "fuzzing" "$root/scripts/fuzz.sh" "${BMI_FUZZ_SECONDS:-60}"
 step "static analysis" "$root/scripts/analyze.sh" "$build"
 step "format check" "$root/scripts/check-format.sh"
 step "Debian package" "$root/scripts/package.sh"
+step "Windows" windows
 
 [ ${#failed[@]} -eq 0 ] || echo "failed steps: ${failed[*]}"
 echo "steps: $passed passed, ${#failed[@]} failed"

@@ -157,8 +157,10 @@ int finish(const CommandLine &commandLine) {
     // writes there; its output redirected to a file or a pipe goes there.
     if (GetFileType(GetStdHandle(STD_OUTPUT_HANDLE)) == FILE_TYPE_UNKNOWN &&
         AttachConsole(ATTACH_PARENT_PROCESS)) {
-        std::freopen("CONOUT$", "w", stdout);
-        std::freopen("CONOUT$", "w", stderr);
+        // Should the console not open, the writes below fail, and the exit
+        // status says so.
+        (void)std::freopen("CONOUT$", "w", stdout);
+        (void)std::freopen("CONOUT$", "w", stderr);
     }
 #endif
     std::fputs(commandLine.standardOutput.toLocal8Bit().constData(), stdout);

@@ -51,7 +51,16 @@ std::vector<Caption> captionsOf(const QWidget *window) {
             option.initFrom(button);
             option.text = button->text();
             c.text = button->text();
-            c.box = button->style()->subElementRect(QStyle::SE_PushButtonContents, &option, button);
+            // The style centres the caption in the contents' width; above
+            // and below, the Windows style's padding is narrower than a line
+            // of text and the caption reaches into it, as it does on
+            // Windows itself: there it must stay inside the bevel.
+            const QStyle *style = button->style();
+            const QRect contents =
+                style->subElementRect(QStyle::SE_PushButtonContents, &option, button);
+            const int bevel = style->pixelMetric(QStyle::PM_DefaultFrameWidth, &option, button);
+            const QRect inside = button->rect().adjusted(bevel, bevel, -bevel, -bevel);
+            c.box = QRect(contents.left(), inside.top(), contents.width(), inside.height());
             c.flags = Qt::AlignCenter;
         } else if (const auto *option = qobject_cast<const QRadioButton *>(w)) {
             QStyleOptionButton style;

@@ -31,9 +31,8 @@ inline bool makeOld(const QString &path) {
 class OpenCounter {
 public:
     explicit OpenCounter(const QString &folder) : m_fd(::inotify_init1(IN_NONBLOCK | IN_CLOEXEC)) {
-        if (m_fd >= 0 &&
-            ::inotify_add_watch(m_fd, QFile::encodeName(folder).constData(),
-                                IN_OPEN | IN_CLOSE_NOWRITE | IN_CLOSE_WRITE) < 0) {
+        if (m_fd >= 0 && ::inotify_add_watch(m_fd, QFile::encodeName(folder).constData(),
+                                             IN_OPEN | IN_CLOSE_NOWRITE | IN_CLOSE_WRITE) < 0) {
             ::close(m_fd);
             m_fd = -1;
         }

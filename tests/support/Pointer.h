@@ -40,6 +40,13 @@ inline void movePointer(QWidget *widget, QPoint pos) {
     MoveSeen watch(target);
     qApp->installEventFilter(&watch);
     QTest::mouseMove(widget, pos);
+    // Where the window system already had the pointer there (an earlier
+    // program left it so, and this one was not told), the move reports
+    // nothing either: a step aside and back makes it report.
+    if (moves && !QTest::qWaitFor([&] { return watch.seen; }, 1000)) {
+        QTest::mouseMove(widget, pos + QPoint(1, 1));
+        QTest::mouseMove(widget, pos);
+    }
     if (moves && !QTest::qWaitFor([&] { return watch.seen; }, 5000))
         ADD_FAILURE() << "the pointer's move to (" << target.x() << ", " << target.y()
                       << ") never reached the program";
