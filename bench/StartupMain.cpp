@@ -12,7 +12,7 @@ int main(int argc, char *argv[]) {
     QApplication::setApplicationName(QStringLiteral("kelvane-bmi"));
     QApplication::setOrganizationName(QStringLiteral("Kelvane"));
 
-    InputIdle inputIdle;
+    bmi::platform::InputIdle inputIdle;
     frmMain window;
     new bmi::bench::FirstPaintQuit(&window);
     window.show();

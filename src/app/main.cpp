@@ -21,8 +21,8 @@ int main(int argc, char *argv[]) {
     QGuiApplication::setDesktopFileName(QStringLiteral(BMI_APP_ID));
 
     // Before the main window reads the saved units.
-    bmi::showSettingsErrorsInMessageBoxes();
-    InputIdle inputIdle;
+    bmi::mainwindow::showSettingsErrorsInMessageBoxes();
+    bmi::platform::InputIdle inputIdle;
     frmMain window;
     window.show();
     return QApplication::exec();

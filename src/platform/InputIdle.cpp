@@ -7,6 +7,8 @@
 #include <QStyleHints>
 #include <QThreadPool>
 
+namespace bmi::platform {
+
 namespace {
 
 enum class Input { None, Move, Action };
@@ -91,3 +93,5 @@ void InputIdle::timeUp() {
     // pictures; the style draws its cached parts again when next asked.
     QPixmapCache::clear();
 }
+
+} // namespace bmi::platform

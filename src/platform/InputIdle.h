@@ -5,6 +5,8 @@
 
 #include <chrono>
 
+namespace bmi::platform {
+
 // Quiets the program once the keyboard and mouse have been left alone for a
 // while (10 s, the desktop's usual cursor-blink timeout): every text caret
 // stops blinking and stays shown, and the toolkit's pooled drawing threads
@@ -38,3 +40,5 @@ private:
     bool m_blinking = false;
     QTimer m_timer{this};
 };
+
+} // namespace bmi::platform

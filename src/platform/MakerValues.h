@@ -8,7 +8,7 @@
 // building the donation page's query and choosing a page per control belong
 // to the windows that open them. Every address is on the reserved
 // ".example" domain, so nothing reaches a real site.
-namespace bmi::maker {
+namespace bmi::platform::maker {
 
 // The maker's web address, which is also its home page.
 inline constexpr char kHomePage[] = "http://www.kelvane.example/";
@@ -38,4 +38,4 @@ inline QString downloadPage(Product product) {
                              : "index.php?name=Downloads&d_op=viewdownload&cid=5");
 }
 
-} // namespace bmi::maker
+} // namespace bmi::platform::maker

@@ -25,6 +25,7 @@
 namespace {
 
 using namespace std::chrono_literals;
+using bmi::platform::InputIdle;
 
 // A short timeout stands in for the ten seconds, so the tests wait for the
 // blink to stop by polling rather than by sleeping.

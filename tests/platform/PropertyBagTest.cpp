@@ -101,6 +101,7 @@ TEST(PropertyBag, NoPictureIsStoredAsNothingAndReadsBackAsNoPicture) {
 
 // Designs are resources of the program, and the pictures they name must be
 // too: a path on disk is never opened, even when it names a readable image.
+// The picture read is the platform's own resource, the program icon.
 TEST(PropertyBag, PicturesAreReadFromTheResourcesOnly) {
     QTemporaryDir dir;
     ASSERT_TRUE(dir.isValid());
@@ -114,10 +115,10 @@ TEST(PropertyBag, PicturesAreReadFromTheResourcesOnly) {
         bool loads;
     };
     const Row rows[] = {
-        {"a resource path", QStringLiteral(":/pictures/donate.bmp"), true},
+        {"a resource path", QStringLiteral(":/icons/bmi.png"), true},
         {"an absolute path on disk", onDisk, false},
         {"a file URL", QUrl::fromLocalFile(onDisk).toString(), false},
-        {"a resource URL", QStringLiteral("qrc:/pictures/donate.bmp"), false},
+        {"a resource URL", QStringLiteral("qrc:/icons/bmi.png"), false},
         {"a drive-letter path", QStringLiteral("C:/pictures/donate.bmp"), false},
         {"a path relative to the working folder", QStringLiteral("picture.png"), false},
     };

@@ -88,7 +88,7 @@ void KLinkLabel::paintSurface() {
     // palette group.
     QPalette pal = palette();
     pal.setCurrentColorGroup(QPalette::Active);
-    const LinkLabelModel::Surface &surface = m_model.surface();
+    const bmi::controls::LinkLabelModel::Surface &surface = m_model.surface();
 
     QPainter painter(&image);
     painter.fillRect(QRectF(QPointF(0, 0), QSizeF(size())),

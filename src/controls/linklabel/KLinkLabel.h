@@ -11,14 +11,14 @@
 // LinkLabelModel; this widget turns Qt events into its calls and paints the
 // surface the model describes. It takes no keyboard focus and raises no
 // events of its own. Disabled, it takes no mouse input but looks the same.
-class KLinkLabel : public bmi::controls::UserControl, private LinkLabelModel::Host {
+class KLinkLabel : public bmi::controls::UserControl, private bmi::controls::LinkLabelModel::Host {
     Q_OBJECT
 public:
     explicit KLinkLabel(QWidget *parent = nullptr);
     ~KLinkLabel() override;
 
-    LinkLabelModel &model() { return m_model; }
-    const LinkLabelModel &model() const { return m_model; }
+    bmi::controls::LinkLabelModel &model() { return m_model; }
+    const bmi::controls::LinkLabelModel &model() const { return m_model; }
 
     // The properties, as the model has them: BackColor(), setBackColor()
     // and so on for every row of the model's table. Writing Enabled or Font
@@ -72,6 +72,6 @@ private:
     void SetCapture() override;
     void ReleaseCapture() override;
 
-    LinkLabelModel m_model;
+    bmi::controls::LinkLabelModel m_model;
     bool m_leftPressed = false;
 };

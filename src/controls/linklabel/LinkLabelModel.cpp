@@ -7,6 +7,8 @@
 
 using namespace bmi::platform;
 
+namespace bmi::controls {
+
 namespace {
 
 std::int32_t roundToInt32(double value) {
@@ -71,3 +73,5 @@ void LinkLabelModel::setHover(bool over) {
 void LinkLabelModel::Click() const {
     openUrl(m_URL);
 }
+
+} // namespace bmi::controls

@@ -28,6 +28,8 @@
     P(HoverUnderline, bool,                    val,      false,              true,                true,              true,                     Setter, Repaint, keepSurface)
 // clang-format on
 
+namespace bmi::controls {
+
 // The hyperlink label without a screen: its nine properties and what each
 // write does, the saved set, the recorded size, the hover rule and the click.
 // It keeps the drawing surface's attributes (colours, underline, font,
@@ -37,7 +39,7 @@
 class LinkLabelModel : private bmi::controls::PropertyTableSupport {
 public:
     // The maker's home page: the default URL of every label.
-    static inline const QString kDefaultUrl = QString::fromLatin1(bmi::maker::kHomePage);
+    static inline const QString kDefaultUrl = QString::fromLatin1(bmi::platform::maker::kHomePage);
     // The caption a saved set without one loads.
     static inline const QString kDefaultCaption = QStringLiteral("URL Label");
     // The colours of a label not loaded yet: the surface's own.
@@ -137,3 +139,5 @@ private:
 
     Surface m_surface;
 };
+
+} // namespace bmi::controls

@@ -4,8 +4,8 @@
 
 namespace bmi::dialogs {
 
-using bmi::maker::downloadPage;
-using bmi::maker::Product;
+using bmi::platform::maker::downloadPage;
+using bmi::platform::maker::Product;
 
 std::optional<QString> downloadPageFor(AdControl control, int index) {
     // The two arrays were numbered the opposite way round: the upper button

@@ -10,6 +10,8 @@
 #include <QPainter>
 #include <QPointer>
 
+namespace bmi::dialogs {
+
 namespace {
 // Width of the raised frame a window without a title bar draws around itself.
 constexpr int kDialogFramePixels = 3;
@@ -93,3 +95,5 @@ void unloadAllWindows() {
             w->close();
     }
 }
+
+} // namespace bmi::dialogs

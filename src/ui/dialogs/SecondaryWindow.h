@@ -8,6 +8,8 @@
 
 class TipServerCtl;
 
+namespace bmi::dialogs {
+
 // What the About, description and promotional windows share: a fixed client
 // area given in twips, centred on the screen, the default font, the
 // tooltip server made from the window's saved design, and no closing on
@@ -51,3 +53,5 @@ private:
 // Closes every window of the program, hidden ones included, each in turn;
 // a window that refuses to close is passed over and the rest still close.
 void unloadAllWindows();
+
+} // namespace bmi::dialogs

@@ -10,7 +10,7 @@ class QPushButton;
 // toolkit (lower half), each with a banner, a picture and a button that open
 // its download page. "CLOSE" closes every window of the program. Its
 // pictures are read when the window is created.
-class frmAD : public SecondaryWindow {
+class frmAD : public bmi::dialogs::SecondaryWindow {
     Q_OBJECT
 public:
     explicit frmAD(QWidget *parent = nullptr);

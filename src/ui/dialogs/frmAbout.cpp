@@ -4,7 +4,7 @@
 #include "platform/OleColor.h"
 #include "ui/dialogs/DialogControls.h"
 #include "ui/form/FormBuilder.h"
-#include "ui/main/VersionCaption.h"
+#include "ui/form/VersionCaption.h"
 
 #include <QFrame>
 #include <QLabel>
@@ -32,7 +32,7 @@ QString advertisement() {
                "Why not try a FREE trial of %1, our multi-award-winning web accelerator, "
                "featured in two international internet magazines? It dramatically speeds up any "
                "type of internet connection, and it is easy enough for a complete novice to use.")
-        .arg(bmi::maker::productName(bmi::maker::Product::WebAccelerator));
+        .arg(bmi::platform::maker::productName(bmi::platform::maker::Product::WebAccelerator));
 }
 
 } // namespace
@@ -91,6 +91,6 @@ void frmAbout::buildControls() {
 
 void frmAbout::formLoad() {
     // The version caption first, then the tooltip server.
-    m_Label2->setText(bmi::versionCaption());
+    m_Label2->setText(bmi::form::versionCaption());
     callTipServer();
 }

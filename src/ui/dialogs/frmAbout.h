@@ -9,7 +9,7 @@ class QPushButton;
 // terms of use and an advertisement with a link to a download page. It has
 // no title bar; "CLOSE" ends it. It keeps no state: the version caption is
 // built afresh each time the window is created.
-class frmAbout : public SecondaryWindow {
+class frmAbout : public bmi::dialogs::SecondaryWindow {
     Q_OBJECT
 public:
     explicit frmAbout(QWidget *parent = nullptr);

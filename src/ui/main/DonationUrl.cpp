@@ -4,7 +4,7 @@
 
 #include <QUrl>
 
-namespace bmi {
+namespace bmi::mainwindow {
 
 namespace {
 
@@ -17,7 +17,7 @@ QString encoded(const QString &text, const QByteArray &keep = {}) {
 } // namespace
 
 QString donationUrl() {
-    using namespace bmi::maker;
+    using namespace bmi::platform::maker;
     return QStringLiteral("https://") + QLatin1String(kPaymentHost) + QStringLiteral("/xclick/") +
            QStringLiteral("business=") + encoded(QLatin1String(kSalesAddress)) +
            QStringLiteral("&item_name=Donation+to+Kelvane+Inc.") + QStringLiteral("&amount=10.00") +
@@ -26,4 +26,4 @@ QString donationUrl() {
            encoded(thanksPage(), "/") + QStringLiteral("&no_note=1&tax=0&currency_code=USD");
 }
 
-} // namespace bmi
+} // namespace bmi::mainwindow

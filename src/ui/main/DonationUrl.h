@@ -2,7 +2,7 @@
 
 #include <QString>
 
-namespace bmi {
+namespace bmi::mainwindow {
 
 // The address of the donation page at the payment service, as the donation
 // button hands it to the desktop: the service's path directly followed by
@@ -10,4 +10,4 @@ namespace bmi {
 // URL-encoded.
 QString donationUrl();
 
-} // namespace bmi
+} // namespace bmi::mainwindow

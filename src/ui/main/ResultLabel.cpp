@@ -2,6 +2,8 @@
 
 #include <QAccessibleWidget>
 
+namespace bmi::mainwindow {
+
 namespace {
 
 // The label's own caption as its name, even when empty. Qt's label falls back
@@ -35,3 +37,5 @@ ResultLabel::ResultLabel(QWidget *parent) : QLabel(parent) {
     }();
     Q_UNUSED(factoryInstalled);
 }
+
+} // namespace bmi::mainwindow

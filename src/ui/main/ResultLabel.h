@@ -2,6 +2,8 @@
 
 #include <QLabel>
 
+namespace bmi::mainwindow {
+
 // A result caption of the main window. Screen readers hear the caption
 // alone: nothing while it is empty, where a plain label would borrow the
 // title of the frame it sits in. A change of text is announced as a change
@@ -13,3 +15,5 @@ class ResultLabel : public QLabel {
 public:
     explicit ResultLabel(QWidget *parent = nullptr);
 };
+
+} // namespace bmi::mainwindow

@@ -4,7 +4,7 @@
 
 #include <QApplication>
 
-namespace bmi {
+namespace bmi::mainwindow {
 
 bmi::settings::ErrorReporter showSettingsErrorsInMessageBoxes() {
     return bmi::settings::setErrorReporter([](const QString &text, const QString &title) {
@@ -13,4 +13,4 @@ bmi::settings::ErrorReporter showSettingsErrorsInMessageBoxes() {
     });
 }
 
-} // namespace bmi
+} // namespace bmi::mainwindow

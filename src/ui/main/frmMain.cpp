@@ -19,9 +19,9 @@
 #include "ui/dialogs/frmAbout.h"
 #include "ui/dialogs/frmDescribe.h"
 #include "ui/form/FormBuilder.h"
+#include "ui/form/VersionCaption.h"
 #include "ui/main/DonationUrl.h"
 #include "ui/main/ResultLabel.h"
-#include "ui/main/VersionCaption.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -39,6 +39,7 @@
 #include <limits>
 
 using namespace bmi::form;
+using bmi::mainwindow::ResultLabel;
 
 namespace {
 
@@ -304,12 +305,12 @@ void frmMain::setTabOrderChain() {
 
 void frmMain::formLoad(const bmi::platform::SavedDesign &design) {
     // 1. The window caption.
-    setWindowTitle(bmi::versionCaption());
+    setWindowTitle(bmi::form::versionCaption());
     // 2.-5. The notification-area icon: this window, its icon, the caption as tip.
     gSysTray = std::make_unique<clsSysTray>();
     gSysTray->setSourceWindow(this);
     gSysTray->ChangeIcon(bmi::tray::windowIconPicture(this));
-    gSysTray->ChangeToolTip(bmi::versionCaption());
+    gSysTray->ChangeToolTip(bmi::form::versionCaption());
     // 6. The tooltip server, once, with its saved values.
     m_TipServerCtl1 = TipServerCtl::fromDesign(this, design.bag(QStringLiteral("TipServerCtl1")));
     m_TipServerCtl1->invoke(TipServerCtl::kDispIdInformation, {QStringLiteral("Information")});
@@ -386,7 +387,7 @@ void frmMain::cmdThrClick() {
 }
 
 void frmMain::KDWButton2Click() {
-    bmi::platform::openUrl(bmi::donationUrl());
+    bmi::platform::openUrl(bmi::mainwindow::donationUrl());
 }
 
 void frmMain::timer1Tick() {

@@ -7,7 +7,6 @@
 
 class KDWButton;
 class QLabel;
-class ResultLabel;
 class QLineEdit;
 class QPushButton;
 class QRadioButton;
@@ -17,6 +16,9 @@ class KLinkLabel;
 class clsSysTray;
 namespace bmi::platform {
 class SavedDesign;
+}
+namespace bmi::mainwindow {
+class ResultLabel;
 }
 namespace bmi::calc {
 enum class Units;
@@ -84,8 +86,8 @@ private:
     QRadioButton *m_optMetric = nullptr;
     QLabel *m_lblWUnits = nullptr;
     QLabel *m_lblHUnits = nullptr;
-    ResultLabel *m_LblResult = nullptr;
-    ResultLabel *m_LblTHR = nullptr;
+    bmi::mainwindow::ResultLabel *m_LblResult = nullptr;
+    bmi::mainwindow::ResultLabel *m_LblTHR = nullptr;
     QTimer *m_Timer1 = nullptr;
     QTimer *m_Timer2 = nullptr;
     TipServerCtl *m_TipServerCtl1 = nullptr;

@@ -11,6 +11,7 @@
 #include <optional>
 
 using namespace bmi::platform;
+using bmi::controls::LinkLabelModel;
 
 namespace {
 

@@ -301,7 +301,8 @@ TEST_F(RobustnessTest, RandomInputKeepsTheWindowConsistent) {
     const QRegularExpression thrCaption(QStringLiteral(R"(^Your THR: -?\d+$)"));
     const QRegularExpression weightText(QStringLiteral(R"(^[0-9.]*$)"));
     const QRegularExpression ageText(QStringLiteral(R"(^[0-9]*$)"));
-    const QStringList knownUrls = {bmi::donationUrl(), child<KLinkLabel>("KLinkLabel1")->URL(),
+    const QStringList knownUrls = {bmi::mainwindow::donationUrl(),
+                                   child<KLinkLabel>("KLinkLabel1")->URL(),
                                    child<KLinkLabel>("KLinkLabel2")->URL()};
 
     // Letters on the clipboard: a Ctrl+V that got through would show.

@@ -335,8 +335,10 @@ TEST_F(UnitSelectionTest, AStoreThatCannotBeWrittenChangesTheLabelsAllTheSame) {
 
 TEST_F(UnitSelectionTest, TheStoresFailureBoxIsAPlainMessageBox) {
     // As the program does before its window loads.
-    const auto restore = qScopeGuard(
-        [previous = bmi::showSettingsErrorsInMessageBoxes()] { setErrorReporter(previous); });
+    const auto restore =
+        qScopeGuard([previous = bmi::mainwindow::showSettingsErrorsInMessageBoxes()] {
+            setErrorReporter(previous);
+        });
     start();
     RegistrySetKeyValue(kHKeyLocalMachine, kPath, QStringLiteral("Units"), QStringLiteral("abc"),
                         kRegDword);

@@ -5,7 +5,7 @@
 #include "support/TrayHost.h"
 #include "tray/NotifyArea.h"
 #include "tray/TrayHook.h"
-#include "ui/main/VersionCaption.h"
+#include "ui/form/VersionCaption.h"
 #include "ui/main/frmMain.h"
 
 #include <QTest>
@@ -103,9 +103,9 @@ TEST_F(FrmMainLinksTrayTest, MinimisingSendsTheWindowToTheTrayAndADoubleClickBri
     QSystemTrayIcon *icon = shownIcon();
     ASSERT_NE(icon, nullptr);
     EXPECT_TRUE(icon->isVisible());
-    EXPECT_EQ(icon->toolTip(), bmi::versionCaption());
+    EXPECT_EQ(icon->toolTip(), bmi::form::versionCaption());
     EXPECT_FALSE(icon->icon().isNull()) << "the window's icon";
-    EXPECT_EQ(window->windowTitle(), bmi::versionCaption());
+    EXPECT_EQ(window->windowTitle(), bmi::form::versionCaption());
 
     hook()->sendMessage(512, 513);
     hook()->sendMessage(512, 514);

@@ -1,8 +1,8 @@
-#include "ui/main/VersionCaption.h"
+#include "ui/form/VersionCaption.h"
 
 #include "Version.h"
 
-namespace bmi {
+namespace bmi::form {
 
 QString versionCaption() {
     return QStringLiteral("Kelvane Inc. BMI/THR Calculator v%1.%2.%3")
@@ -11,4 +11,4 @@ QString versionCaption() {
         .arg(version::revision);
 }
 
-} // namespace bmi
+} // namespace bmi::form
