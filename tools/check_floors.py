@@ -178,6 +178,9 @@ def main(argv=None):
               "(src/CMakeLists.txt)", file=sys.stderr)
         return 1
     if args.stamp:
+        # Ninja makes an output's folder before the command runs; Make, as
+        # the Debian package build uses it, does not.
+        os.makedirs(os.path.dirname(os.path.abspath(args.stamp)), exist_ok=True)
         with open(args.stamp, "w", encoding="utf-8") as stamp:
             stamp.write(f"floor {args.floor}: {len(set(args.files))} files keep the rules\n")
     return 0

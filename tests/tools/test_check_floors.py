@@ -116,7 +116,8 @@ class CheckFloorsTest(unittest.TestCase):
 
     def test_the_stamp_is_written_on_success_and_removed_on_failure(self):
         top, root = self.house(BASE)
-        stamp = os.path.join(top, "middle.stamp")
+        # In a folder not made yet, as Make leaves it.
+        stamp = os.path.join(top, "floors", "middle.stamp")
         self.assertEqual(self.run_check(root, "middle", ["middle/x/X.h"], stamp)[0], 0)
         self.assertTrue(os.path.exists(stamp))
         with open(os.path.join(root, "middle/x/X.h"), "a", encoding="utf-8") as out:
