@@ -47,21 +47,7 @@ windows() {
   "$root/scripts/windows.sh"
 }
 
-passed=0
-failed=()
-step() {
-  local name=$1
-  shift
-  local started=$SECONDS
-  echo "=== $name"
-  if "$@"; then
-    passed=$((passed + 1))
-    echo "=== $name: passed ($((SECONDS - started)) s)"
-  else
-    failed+=("$name")
-    echo "=== $name: FAILED ($((SECONDS - started)) s)"
-  fi
-}
+source "$root/scripts/steps.sh"
 
 step "build and all tests" build_and_test
 step "sanitizers" "$root/scripts/sanitize.sh"
@@ -71,6 +57,4 @@ step "format check" "$root/scripts/check-format.sh"
 step "Debian package" "$root/scripts/package.sh"
 step "Windows" windows
 
-[ ${#failed[@]} -eq 0 ] || echo "failed steps: ${failed[*]}"
-echo "steps: $passed passed, ${#failed[@]} failed"
-[ ${#failed[@]} -eq 0 ]
+steps_summary

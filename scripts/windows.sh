@@ -24,21 +24,8 @@ run_tests=1
 
 "$root/scripts/install-deps.sh" || exit 1
 
-passed=0
-failed=()
-step() {
-  local name=$1
-  shift
-  local started=$SECONDS
-  echo "=== windows: $name"
-  if "$@"; then
-    passed=$((passed + 1))
-    echo "=== windows: $name: passed ($((SECONDS - started)) s)"
-  else
-    failed+=("$name")
-    echo "=== windows: $name: FAILED ($((SECONDS - started)) s)"
-  fi
-}
+step_label="windows: "
+source "$root/scripts/steps.sh"
 
 qt=""
 build_qt() {
@@ -98,6 +85,4 @@ if [ -n "$qt" ]; then
   fi
 fi
 
-[ ${#failed[@]} -eq 0 ] || echo "windows: failed steps: ${failed[*]}"
-echo "windows: $passed steps passed, ${#failed[@]} failed"
-[ ${#failed[@]} -eq 0 ]
+steps_summary
