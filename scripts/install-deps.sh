@@ -38,6 +38,8 @@ packages=(
   # tesseract to read the program's windows from the screen
   g++-mingw-w64-x86-64 g++-mingw-w64-x86-64-posix wine64 fonts-wine nsis tesseract-ocr
   tesseract-ocr-eng
+  # Qt for Windows: its source comes as .tar.xz
+  xz-utils
   # benchmarks (bench/run.sh): instruction counts, peak memory, and XTest to
   # press keys without a helper process when timing the real program
   valgrind time libxtst6
