@@ -34,10 +34,14 @@ build_and_test() {
 }
 
 # Qt for Windows: nothing to do when cached; else its build, in the background.
+# The build runs in a process group of its own (setsid), so that leaving
+# ends all of it, ninja and the compilers too: an orphaned ninja would keep
+# the cache's lock, and the next run would wait for it and then throw its
+# work away.
 qt_log="$(mktemp)"
-nice -n 10 "$root/scripts/build-qt-windows.sh" > "$qt_log" 2>&1 &
+setsid nice -n 10 "$root/scripts/build-qt-windows.sh" > "$qt_log" 2>&1 &
 qt_pid=$!
-trap 'kill $qt_pid 2> /dev/null; rm -f "$qt_log"' EXIT
+trap 'kill -- -$qt_pid 2> /dev/null; rm -f "$qt_log"' EXIT
 
 windows() {
   if ! wait $qt_pid; then

@@ -59,16 +59,26 @@ packages() {
   cmake --build "$build" --target windows_zip windows_installer
 }
 
+# The packages' names, exactly as the build names them: a glob would join an
+# older version's package left in the folder to this one's.
+package_name() {
+  local version
+  version="$(sed -n 's/^CMAKE_PROJECT_VERSION:STATIC=//p' "$build/CMakeCache.txt")"
+  [ -n "$version" ] && echo "kelvane-bmi-$version-windows-x64"
+}
+
 end_to_end() {
-  local exe
-  exe="$(echo "$build"/packaging/windows/stage/kelvane-bmi-*-windows-x64/kelvane-bmi.exe)"
+  local exe name
+  name="$(package_name)" || return 1
+  exe="$build/packaging/windows/stage/$name/kelvane-bmi.exe"
   /usr/bin/python3 "$root/tests/windows/test_program.py" --exe "$exe"
 }
 
 installer() {
-  local setup zip
-  setup="$(echo "$build"/kelvane-bmi-*-windows-x64-setup.exe)"
-  zip="$(echo "$build"/kelvane-bmi-*-windows-x64.zip)"
+  local setup zip name
+  name="$(package_name)" || return 1
+  setup="$build/$name-setup.exe"
+  zip="$build/$name.zip"
   /usr/bin/python3 "$root/tests/windows/test_installer.py" --exe "$setup" --zip "$zip"
 }
 
