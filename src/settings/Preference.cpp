@@ -8,6 +8,8 @@ namespace {
 
 // Whether `valueName` of `keyPath` exists under `root`, of whatever type.
 bool hasValue(RegKey root, const QString &keyPath, const QString &valueName) {
+    if (keyPath.isEmpty())
+        return false;
     RegKey key = 0;
     if (regOpenKeyEx(root, keyPath.toLocal8Bit(), 0, kKeyRead, &key) != kErrorSuccess)
         return false;
@@ -19,12 +21,29 @@ bool hasValue(RegKey root, const QString &keyPath, const QString &valueName) {
     return found;
 }
 
+bool found(const TaggedValue &value) {
+    return !std::holds_alternative<std::monostate>(value);
+}
+
 } // namespace
 
+QString virtualStorePath(const QString &keyPath) {
+    static const QString software = QStringLiteral("Software\\");
+    if (!keyPath.startsWith(software, Qt::CaseInsensitive) || keyPath.size() == software.size())
+        return QString();
+    return QStringLiteral("Software\\Classes\\VirtualStore\\MACHINE\\SOFTWARE\\WOW6432Node\\") +
+           keyPath.mid(software.size());
+}
+
 TaggedValue readPreference(const QString &keyPath, const QString &valueName) {
-    TaggedValue perUser = RegistryGetKeyValue(kHKeyCurrentUser, keyPath, valueName);
-    if (!std::holds_alternative<std::monostate>(perUser))
+    if (TaggedValue perUser = RegistryGetKeyValue(kHKeyCurrentUser, keyPath, valueName);
+        found(perUser))
         return perUser;
+    if (const QString virtualPath = virtualStorePath(keyPath); !virtualPath.isEmpty()) {
+        if (TaggedValue redirected = RegistryGetKeyValue(kHKeyCurrentUser, virtualPath, valueName);
+            found(redirected))
+            return redirected;
+    }
     return RegistryGetKeyValue(kHKeyLocalMachine, keyPath, valueName);
 }
 
@@ -39,8 +58,12 @@ bool writePreference(const QString &keyPath, const QString &valueName, const Tag
     case StoreOutcome::Stored:
         break;
     }
-    if (hasValue(kHKeyCurrentUser, keyPath, valueName))
-        RegistryStoreKeyValue(kHKeyCurrentUser, keyPath, valueName, value, valueType);
+    // A copy that is read first would hide the value just stored: the
+    // per-user value takes the choice, and from then on it is the one read.
+    if (hasValue(kHKeyCurrentUser, keyPath, valueName) ||
+        hasValue(kHKeyCurrentUser, virtualStorePath(keyPath), valueName))
+        return RegistryStoreKeyValue(kHKeyCurrentUser, keyPath, valueName, value, valueType) ==
+               StoreOutcome::Stored;
     return true;
 }
 

@@ -38,6 +38,12 @@ namespace bmi::settings::cases {
 // in every ANSI code page.
 inline constexpr char kCaseArea[] = "Software\\Kelvane";
 inline constexpr char kBmiKey[] = "Software\\Kelvane\\BMI";
+// Below HKEY_CURRENT_USER: where Windows put the per-machine writes of an
+// earlier 32-bit copy run without elevation. Emptied with the case area.
+inline constexpr char kVirtualStoreArea[] =
+    "Software\\Classes\\VirtualStore\\MACHINE\\SOFTWARE\\WOW6432Node\\Kelvane";
+inline constexpr char kVirtualBmiKey[] =
+    "Software\\Classes\\VirtualStore\\MACHINE\\SOFTWARE\\WOW6432Node\\Kelvane\\BMI";
 
 // "Größe" and its NUL in the ANSI code page the cases run under: UTF-8 on
 // Linux (the tests run in a UTF-8 locale), Windows-1252 under Wine's English
@@ -68,8 +74,8 @@ class Store {
 public:
     virtual ~Store() = default;
     // Leaves nothing below kCaseArea under HKEY_LOCAL_MACHINE and
-    // HKEY_CURRENT_USER, then stores `values` in their order; false when that
-    // could not be done.
+    // HKEY_CURRENT_USER, nor below kVirtualStoreArea, then stores `values` in their order; false
+    // when that could not be done.
     virtual bool reset(const std::vector<StoredValue> &values) = 0;
 };
 
@@ -546,19 +552,37 @@ inline void runResultCodes(Store &store, Check &check) {
 inline void runPreferenceReadOrder(Store &store, Check &check) {
     const QString key = QString::fromUtf8(kBmiKey);
     const QString name = QStringLiteral("Units");
-    if (!store.reset({{kBmiKey, "Units", kRegSz, QByteArray("Metric\0", 7)}})) {
-        check.that(false, "the harness could not store the case's values");
-        return;
+    const QByteArray metric("Metric\0", 7);
+    const QByteArray inch("Inch\0", 5);
+    const struct {
+        std::vector<StoredValue> values;
+        const char *expected;
+        const char *sentence;
+    } rows[] = {
+        {{{kBmiKey, "Units", kRegSz, metric}}, "Metric", "the per-machine value alone"},
+        {{{kBmiKey, "Units", kRegSz, metric}, {kBmiKey, "Units", kRegSz, inch, kHKeyCurrentUser}},
+         "Inch",
+         "the per-user value before the per-machine one"},
+        {{{kVirtualBmiKey, "Units", kRegSz, metric, kHKeyCurrentUser}},
+         "Metric",
+         "the virtual store's value alone"},
+        {{{kBmiKey, "Units", kRegSz, inch},
+          {kVirtualBmiKey, "Units", kRegSz, metric, kHKeyCurrentUser}},
+         "Metric",
+         "the virtual store's value before the per-machine one"},
+        {{{kVirtualBmiKey, "Units", kRegSz, metric, kHKeyCurrentUser},
+          {kBmiKey, "Units", kRegSz, inch, kHKeyCurrentUser}},
+         "Inch",
+         "the per-user value before the virtual store's"},
+    };
+    for (const auto &row : rows) {
+        if (!store.reset(row.values)) {
+            check.that(false, "the harness could not store the case's values");
+            return;
+        }
+        check.equal(readPreference(key, name), TaggedValue(QString::fromLatin1(row.expected)),
+                    row.sentence);
     }
-    check.equal(readPreference(key, name), TaggedValue(QStringLiteral("Metric")),
-                "the per-machine value without a per-user one");
-    if (!store.reset({{kBmiKey, "Units", kRegSz, QByteArray("Metric\0", 7)},
-                      {kBmiKey, "Units", kRegSz, QByteArray("Inch\0", 5), kHKeyCurrentUser}})) {
-        check.that(false, "the harness could not store the case's values");
-        return;
-    }
-    check.equal(readPreference(key, name), TaggedValue(QStringLiteral("Inch")),
-                "the per-user value first");
 }
 
 inline void runPreferenceWrites(Store &store, Check &check) {
@@ -584,6 +608,18 @@ inline void runPreferenceWrites(Store &store, Check &check) {
                 "the per-user value, kept in step");
     check.equal(readPreference(key, name), TaggedValue(QStringLiteral("Metric")),
                 "the choice read back");
+
+    if (!store.reset(
+            {{kBmiKey, "Units", kRegSz, QByteArray("Inch\0", 5)},
+             {kVirtualBmiKey, "Units", kRegSz, QByteArray("Inch\0", 5), kHKeyCurrentUser}})) {
+        check.that(false, "the harness could not store the case's values");
+        return;
+    }
+    check.that(writePreference(key, name, QStringLiteral("Metric"), kRegSz), "the write is stored");
+    check.equal(readRaw(kBmiKey, "Units", kHKeyCurrentUser).data, QByteArray("Metric\0", 7),
+                "a per-user value over the virtual store's older one");
+    check.equal(readPreference(key, name), TaggedValue(QStringLiteral("Metric")),
+                "the choice read back over the virtual store's");
 }
 
 // ------------------------------------------------------------------ tables
@@ -609,9 +645,10 @@ inline std::vector<Case> roundTripCases() {
     return casesOf(roundTripRows(), runRoundTripRow);
 }
 inline std::vector<Case> preferenceCases() {
-    return {{"the per-user value of a choice is read first", runPreferenceReadOrder},
-            {"a choice is written per machine, and per user only to keep a per-user value in "
-             "step",
+    return {{"a choice is read per user, then from the virtual store, then per machine",
+             runPreferenceReadOrder},
+            {"a choice is written per machine, and per user only where a copy read before it "
+             "exists",
              runPreferenceWrites}};
 }
 inline std::vector<Case> callCases() {

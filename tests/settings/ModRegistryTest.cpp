@@ -418,7 +418,8 @@ TEST_F(ModRegistryTest, AStoreThatCannotBeMadeFailsSilently) {
 
 // ------------------------------------------------- the registry calls alone
 
-// The unit choice's per-user value: read first, kept in step.
+// The unit choice: read per user, from the virtual store, per machine; a
+// copy read before the per-machine value kept in step.
 TEST_F(ModRegistryTest, AChoiceIsReadPerUserFirstAndKeptInStep) {
     runCases(cases::preferenceCases());
 }

@@ -30,9 +30,13 @@ namespace {
 const QString kPath = QStringLiteral("Software\\Kelvane\\BMI");
 const QString kUnits = QStringLiteral("Units");
 const QByteArray kPathBytes = "Software\\Kelvane\\BMI";
+// Where Windows put the per-machine writes of an earlier 32-bit copy that ran
+// without elevation.
+const QByteArray kVirtualPathBytes =
+    "Software\\Classes\\VirtualStore\\MACHINE\\SOFTWARE\\WOW6432Node\\Kelvane\\BMI";
 
-std::optional<QByteArray> held(RegKey root) {
-    const std::optional<fake::Value> v = fake::value(root, kPathBytes, "Units");
+std::optional<QByteArray> held(RegKey root, const QByteArray &path = kPathBytes) {
+    const std::optional<fake::Value> v = fake::value(root, path, "Units");
     if (!v)
         return std::nullopt;
     return v->data;
@@ -109,6 +113,88 @@ TEST_F(PreferenceTest, APerUserValueIsKeptInStepWithEveryPerMachineWrite) {
     EXPECT_EQ(held(kHKeyLocalMachine), QByteArray("Inch\0", 5));
     EXPECT_EQ(held(kHKeyCurrentUser), QByteArray("Inch\0", 5));
     EXPECT_EQ(read(), TaggedValue(QStringLiteral("Inch")));
+}
+
+TEST(VirtualStorePathTest, OnlyKeysUnderSoftwareWereRedirected) {
+    const struct {
+        const char *keyPath;
+        const char *virtualPath;
+    } rows[] = {
+        {"Software\\Kelvane\\BMI", kVirtualPathBytes.constData()},
+        {"SOFTWARE\\Kelvane\\BMI",
+         "Software\\Classes\\VirtualStore\\MACHINE\\SOFTWARE\\WOW6432Node\\Kelvane\\BMI"},
+        {"Software\\Kelvane",
+         "Software\\Classes\\VirtualStore\\MACHINE\\SOFTWARE\\WOW6432Node\\Kelvane"},
+        {"Software\\", ""},
+        {"Software", ""},
+        {"SoftwareX\\Kelvane", ""},
+        {"System\\Kelvane\\BMI", ""},
+        {"", ""},
+    };
+    for (const auto &row : rows)
+        EXPECT_EQ(virtualStorePath(QString::fromLatin1(row.keyPath)),
+                  QString::fromLatin1(row.virtualPath))
+            << row.keyPath;
+}
+
+// Every combination of the three places a choice can be: the first found in
+// the order per user, virtual store, per machine is the one read.
+TEST_F(PreferenceTest, TheChoiceIsReadPerUserThenFromTheVirtualStoreThenPerMachine) {
+    const struct {
+        const char *perUser;
+        const char *virtualStore;
+        const char *perMachine;
+        const char *read;
+    } rows[] = {
+        {nullptr, nullptr, nullptr, nullptr},   {nullptr, nullptr, "Inch", "Inch"},
+        {nullptr, "Metric", nullptr, "Metric"}, {nullptr, "Metric", "Inch", "Metric"},
+        {"Inch", nullptr, nullptr, "Inch"},     {"Inch", nullptr, "Metric", "Inch"},
+        {"Inch", "Metric", nullptr, "Inch"},    {"Metric", "Inch", "Inch", "Metric"},
+    };
+    auto put = [](RegKey root, const QByteArray &path, const char *text) {
+        if (text)
+            fake::putValue(root, path, "Units", {kRegSz, QByteArray(text) + '\0'});
+    };
+    for (const auto &row : rows) {
+        fake::reset();
+        put(kHKeyCurrentUser, kPathBytes, row.perUser);
+        put(kHKeyCurrentUser, kVirtualPathBytes, row.virtualStore);
+        put(kHKeyLocalMachine, kPathBytes, row.perMachine);
+        EXPECT_EQ(read(), row.read ? TaggedValue(QString::fromLatin1(row.read)) : TaggedValue())
+            << "per user " << (row.perUser ? row.perUser : "-") << ", virtual store "
+            << (row.virtualStore ? row.virtualStore : "-") << ", per machine "
+            << (row.perMachine ? row.perMachine : "-");
+    }
+}
+
+// An earlier copy's choice in the virtual store is read before the
+// per-machine value: a per-machine write that goes through must not leave it
+// there to win at the next start.
+TEST_F(PreferenceTest, AVirtualStoreValueNeverHidesANewerChoice) {
+    fake::putValue(kHKeyCurrentUser, kVirtualPathBytes, "Units",
+                   {kRegSz, QByteArray("Metric\0", 7)});
+    EXPECT_TRUE(write("Inch"));
+    EXPECT_EQ(held(kHKeyLocalMachine), QByteArray("Inch\0", 5));
+    EXPECT_EQ(held(kHKeyCurrentUser), QByteArray("Inch\0", 5));
+    EXPECT_EQ(held(kHKeyCurrentUser, kVirtualPathBytes), QByteArray("Metric\0", 7))
+        << "the system's copy is left as it is";
+    EXPECT_EQ(read(), TaggedValue(QStringLiteral("Inch")));
+}
+
+// The per-machine value was stored, but the copy read before it could not be
+// updated: the next start would read the older choice, so the write is not
+// reported as a success.
+TEST_F(PreferenceTest, AWriteThatCouldNotUpdateTheCopyReadFirstReportsFailure) {
+    for (const QByteArray &path : {kPathBytes, kVirtualPathBytes}) {
+        SCOPED_TRACE(path.constData());
+        fake::reset();
+        fake::putValue(kHKeyCurrentUser, path, "Units", {kRegSz, QByteArray("Metric\0", 7)});
+        fake::setWrites(kHKeyCurrentUser, fake::Writes::RefusedAtSet);
+        EXPECT_FALSE(write("Inch"));
+        EXPECT_EQ(held(kHKeyLocalMachine), QByteArray("Inch\0", 5));
+        EXPECT_EQ(read(), TaggedValue(QStringLiteral("Metric")));
+    }
+    EXPECT_TRUE(boxes.empty());
 }
 
 TEST_F(PreferenceTest, AChoiceNeitherStoreTakesIsReportedToTheCallerOnly) {
