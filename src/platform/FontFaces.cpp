@@ -8,7 +8,6 @@
 
 namespace bmi::platform {
 
-#ifndef Q_OS_WIN
 namespace {
 
 struct Fallbacks {
@@ -22,18 +21,25 @@ struct Fallbacks {
 // system's usual stand-in, cuts the longer links at their right edge.
 // MS Sans Serif sets no caption, only where a frame's edge is drawn; it keeps
 // the face the system would give it, found here without a search.
-constexpr std::array kFallbacks = {
+constexpr std::array kFreeDesktopFallbacks = {
     Fallbacks{QLatin1String("Verdana"), {QLatin1String("DejaVu Sans Condensed")}},
     Fallbacks{QLatin1String("Tahoma"), {QLatin1String("DejaVu Sans Condensed")}},
     Fallbacks{QLatin1String("MS Sans Serif"), {QLatin1String("DejaVu Sans")}},
 };
 
-} // namespace
+// Tahoma is Verdana's narrower sibling, so every caption set in Verdana fits
+// its box in Tahoma; Microsoft Sans Serif has Tahoma's widths. Both come
+// with every Windows and with Wine.
+constexpr std::array kWindowsFallbacks = {
+    Fallbacks{QLatin1String("Verdana"), {QLatin1String("Tahoma")}},
+    Fallbacks{QLatin1String("Tahoma"), {QLatin1String("Microsoft Sans Serif")}},
+    Fallbacks{QLatin1String("MS Sans Serif"), {QLatin1String("Microsoft Sans Serif")}},
+};
 
-QString chooseFace(const QString &face, const QStringList &installed) {
-    if (installed.contains(face, Qt::CaseInsensitive))
-        return face;
-    for (const Fallbacks &entry : kFallbacks) {
+template <std::size_t N>
+QString firstInstalled(const std::array<Fallbacks, N> &table, const QString &face,
+                       const QStringList &installed) {
+    for (const Fallbacks &entry : table) {
         if (face.compare(entry.face, Qt::CaseInsensitive) != 0)
             continue;
         for (QLatin1String fallback : entry.faces) {
@@ -43,14 +49,18 @@ QString chooseFace(const QString &face, const QStringList &installed) {
     }
     return face;
 }
-#endif
+
+} // namespace
+
+QString chooseFace(const QString &face, const QStringList &installed, FaceFallbacks fallbacks) {
+    if (installed.contains(face, Qt::CaseInsensitive))
+        return face;
+    return fallbacks == FaceFallbacks::Windows
+               ? firstInstalled(kWindowsFallbacks, face, installed)
+               : firstInstalled(kFreeDesktopFallbacks, face, installed);
+}
 
 QString drawnFace(const QString &face) {
-#ifdef Q_OS_WIN
-    // Windows has every face the windows name, and its own font mapper
-    // stands in for one a user has removed.
-    return face;
-#else
     // One list of families for the whole run: asking the database about one
     // family at a time would have it look up aliases through the system's
     // font configuration each time.
@@ -60,7 +70,6 @@ QString drawnFace(const QString &face) {
     if (it == resolved.constEnd())
         it = resolved.insert(face, chooseFace(face, installed));
     return *it;
-#endif
 }
 
 QFont faceFont(const QString &face, double points, bool bold, bool italic) {

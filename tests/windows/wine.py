@@ -35,24 +35,17 @@ if not os.access(WINESERVER, os.X_OK):
     WINESERVER = shutil.which("wineserver") or WINESERVER
 
 
-# Windows has Verdana and Tahoma; Wine has neither. In the test's Wine the face
-# that stands in for both where they are missing on Linux (its widths fit the
-# same boxes) takes their names; Wine's own MS Sans Serif (fonts-wine) stays.
-FONT_REPLACEMENTS = {"Verdana": "DejaVu Sans Condensed", "Tahoma": "DejaVu Sans Condensed"}
-
-
 def make_prefix(env):
-    """Makes the Wine prefix env["WINEPREFIX"] names: Wine's first start,
-    and the faces the program's windows name."""
+    """Makes the Wine prefix env["WINEPREFIX"] names: Wine's first start.
+    Its faces are Wine's own (fonts-wine: Tahoma and MS Sans Serif, no
+    Verdana), as a person's Wine has them: the program chooses its stand-ins
+    itself."""
     def wine(*args):
         r = subprocess.run([WINE, *args], env=env, capture_output=True, text=True, timeout=300)
         if r.returncode != 0:
             raise ScenarioFailure(f"wine {' '.join(args)} failed ({r.returncode}): "
                                   f"{r.stderr.strip()[-500:]}")
     wine("wineboot", "--init")
-    for face, stand_in in FONT_REPLACEMENTS.items():
-        wine("reg", "add", r"HKCU\Software\Wine\Fonts\Replacements", "/v", face, "/t", "REG_SZ",
-             "/d", stand_in, "/f")
     subprocess.run([WINESERVER, "-w"], env=env, timeout=300)
 
 
