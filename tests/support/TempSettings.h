@@ -5,7 +5,7 @@
 #include <QtGlobal>
 
 #ifdef Q_OS_WIN
-#include <QUuid>
+#include <QtDebug>
 
 #ifndef WIN32_LEAN_AND_MEAN
 #define WIN32_LEAN_AND_MEAN
@@ -45,46 +45,52 @@ private:
 
 #else
 
-// Points the registry's per-machine and per-user parts, for this process and
-// the lifetime of the object, at two fresh keys of a temporary key of the
-// user's, so no test reads or writes the user's settings; the temporary key
-// is removed afterwards.
+// Removes `path` below `root` in the given view (the view is named when the
+// key is opened: RegDeleteTree follows none on its own). True when nothing
+// is left there.
+inline bool deleteRegistryTree(HKEY root, const char *path, REGSAM view) {
+    HKEY key = nullptr;
+    const LSTATUS opened = RegOpenKeyExA(root, path, 0, KEY_ALL_ACCESS | view, &key);
+    if (opened == ERROR_FILE_NOT_FOUND)
+        return true;
+    if (opened != ERROR_SUCCESS)
+        return false;
+    const LSTATUS emptied = RegDeleteTreeA(key, nullptr);
+    RegCloseKey(key);
+    return emptied == ERROR_SUCCESS && RegDeleteKeyExA(root, path, view, 0) == ERROR_SUCCESS;
+}
+
+// The test works in the registry's own keys, where the program keeps its
+// choice, so that the 32-bit view and the user's virtual store are the real
+// ones. Only a registry that is thrown away afterwards may lend them: the
+// tests run under Wine in a prefix the build makes for them, and the build's
+// wine-run says so in BMI_TEST_REGISTRY; anywhere else the test stops before
+// it touches anything. The program's keys are emptied, in both views and in
+// the virtual store, when the object is made and again when it goes, so each
+// test starts from nothing. Tests that use it take turns (the CTest resource
+// lock "registry").
 class TempSettings {
 public:
-    TempSettings()
-        : m_path("Software\\KelvaneBmiTests\\" +
-                 QUuid::createUuid().toString(QUuid::WithoutBraces).toLatin1()) {
-        m_machine = create("\\HKEY_LOCAL_MACHINE");
-        m_user = create("\\HKEY_CURRENT_USER");
-        // A test that went on in the real registry could spoil the user's
-        // settings: better none at all.
-        if (!m_machine || !m_user ||
-            RegOverridePredefKey(HKEY_LOCAL_MACHINE, m_machine) != ERROR_SUCCESS ||
-            RegOverridePredefKey(HKEY_CURRENT_USER, m_user) != ERROR_SUCCESS)
-            qFatal("the registry could not be pointed at a temporary key");
+    TempSettings() {
+        if (qEnvironmentVariable("BMI_TEST_REGISTRY") != QLatin1String("throwaway"))
+            qFatal("these tests change the program's keys in the registry: run them through "
+                   "the build's wine-run, in a Wine prefix of their own");
+        if (!clear())
+            qFatal("the program's keys in the registry could not be emptied");
     }
-    ~TempSettings() {
-        RegOverridePredefKey(HKEY_CURRENT_USER, nullptr);
-        RegOverridePredefKey(HKEY_LOCAL_MACHINE, nullptr);
-        RegCloseKey(m_user);
-        RegCloseKey(m_machine);
-        RegDeleteTreeA(HKEY_CURRENT_USER, m_path.constData());
-        RegDeleteKeyA(HKEY_CURRENT_USER, m_path.constData());
-    }
+    ~TempSettings() { clear(); }
     TempSettings(const TempSettings &) = delete;
     TempSettings &operator=(const TempSettings &) = delete;
 
-private:
-    HKEY create(const char *part) const {
-        HKEY key = nullptr;
-        RegCreateKeyExA(HKEY_CURRENT_USER, (m_path + part).constData(), 0, nullptr, 0,
-                        KEY_ALL_ACCESS, nullptr, &key, nullptr);
-        return key;
+    static bool clear() {
+        constexpr char kMaker[] = "Software\\Kelvane";
+        constexpr char kVirtualMaker[] =
+            "Software\\Classes\\VirtualStore\\MACHINE\\SOFTWARE\\WOW6432Node\\Kelvane";
+        return deleteRegistryTree(HKEY_LOCAL_MACHINE, kMaker, KEY_WOW64_32KEY) &&
+               deleteRegistryTree(HKEY_LOCAL_MACHINE, kMaker, KEY_WOW64_64KEY) &&
+               deleteRegistryTree(HKEY_CURRENT_USER, kMaker, 0) &&
+               deleteRegistryTree(HKEY_CURRENT_USER, kVirtualMaker, 0);
     }
-
-    QByteArray m_path;
-    HKEY m_machine = nullptr;
-    HKEY m_user = nullptr;
 };
 
 #endif

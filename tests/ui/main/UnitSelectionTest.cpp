@@ -95,7 +95,12 @@ TEST_F(UnitSelectionTest, OnlyTheExactTextMetricStartsInMetric) {
         {"the text Metric", {1, "Metric" + nul}, true},
         {"metric in lower case", {1, "metric" + nul}, false},
         {"Metric with a trailing space", {1, "Metric " + nul}, false},
+#ifndef Q_OS_WIN
+        // Windows keeps the text in its ANSI code page, where these bytes are
+        // three letters and not a mark: the row would pass whatever the
+        // store did with a mark, so it runs where the text is UTF-8.
         {"Metric behind a byte order mark", {1, "\xEF\xBB\xBFMetric" + nul}, false},
+#endif
         {"a number", {4, QByteArray("\x01\0\0\0", 4)}, false},
         {"the bytes of Metric", {3, "Metric"}, false},
         {"Metric as an expandable text", {2, "Metric" + nul}, false},
