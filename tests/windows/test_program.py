@@ -17,6 +17,9 @@ from wine import ScenarioFailure, WineSession, wait_for  # noqa: E402
 from harness import AD_TITLE, MAIN_TITLE, check, equal, run, with_tray  # noqa: E402
 
 UNITS_KEY = r"HKLM\Software\Kelvane\BMI"
+# Where Windows put an earlier 32-bit copy's writes to UNITS_KEY when that copy
+# ran without administrator rights.
+VIRTUAL_UNITS_KEY = r"HKCU\Software\Classes\VirtualStore\MACHINE\SOFTWARE\WOW6432Node\Kelvane\BMI"
 
 
 def windows(fn):
@@ -65,6 +68,18 @@ def scenario_metric_kept_across_a_restart(s):
 
     s.start_app()
     s.wait_text(s.main_window, "CM:", "the metric labels after a restart")
+
+
+@windows
+def scenario_an_earlier_copys_choice_in_the_virtual_store(s):
+    """The usual upgrade: the choice an earlier copy made without elevation is
+    only in the user's virtual store, and the program starts in it."""
+    s.wine("reg", "add", VIRTUAL_UNITS_KEY, "/v", "Units", "/t", "REG_SZ", "/d", "Metric", "/f")
+    s.start_app()
+    s.wait_text(s.main_window, "CM:", "the metric labels of the virtual store's choice")
+    close_through_promotional_window(s)
+    s.wait_wineserver()
+    equal(s.reg_query(UNITS_KEY, "Units", view=32), None, "Units written at start")
 
 
 def tray_icons(s, tray):
@@ -151,4 +166,5 @@ def scenario_link_reaches_the_desktops_browser(s):
 
 if __name__ == "__main__":
     run([scenario_caption_and_both_calculations, scenario_metric_kept_across_a_restart,
+         scenario_an_earlier_copys_choice_in_the_virtual_store,
          scenario_minimise_to_the_tray_and_back, scenario_link_reaches_the_desktops_browser])
