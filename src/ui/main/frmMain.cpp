@@ -11,8 +11,8 @@
 #include "platform/PropertyBag.h"
 #include "platform/Seams.h"
 #include "platform/Twips.h"
-#include "settings/ModRegistry.h"
-#include "settings/Preference.h"
+#include "settings/UnitChoice.h"
+#include "tray/NativeMinimise.h"
 #include "tray/TrayHook.h"
 #include "tray/clsSysTray.h"
 #include "ui/dialogs/frmAD.h"
@@ -20,6 +20,7 @@
 #include "ui/dialogs/frmDescribe.h"
 #include "ui/form/FormBuilder.h"
 #include "ui/form/VersionCaption.h"
+#include "ui/main/BoxKeyFilter.h"
 #include "ui/main/DonationUrl.h"
 #include "ui/main/ResultLabel.h"
 
@@ -27,14 +28,12 @@
 #include <QCloseEvent>
 #include <QFrame>
 #include <QGroupBox>
-#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QLocale>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTimer>
-#include <QWindow>
 
 #include <limits>
 
@@ -47,29 +46,25 @@ constexpr int kClientWidthTwips = 5385;
 constexpr int kClientHeightTwips = 5805;
 constexpr int kTimerIntervalMs = 5;
 
-// The one saved setting: the unit system, as a text under the per-machine
-// root, or the per-user root where the per-machine one refuses the write
-// (settings/Preference.h).
-const QString kUnitsKeyPath = QStringLiteral("Software\\Kelvane\\BMI");
-const QString kUnitsValueName = QStringLiteral("Units");
-
-// The two unit systems: what each saves and how it labels the units.
-struct UnitSystem {
+// The two unit systems: how the store keeps each and how it labels the units.
+struct UnitLabels {
     bmi::calc::Units units;
-    const char *stored;
+    bmi::settings::UnitSystem saved;
     const char *heightCaption;
     const char *heightTip;
     const char *weightCaption;
     const char *weightTip;
 };
 
-constexpr UnitSystem kImperial = {
-    bmi::calc::Units::Imperial, "Inch", "inches:", "Inches", "pounds:", "Pounds"};
-constexpr UnitSystem kMetric = {
-    bmi::calc::Units::Metric, "Metric", "CM:", "Centimeters", "KG:", "Kilograms"};
-constexpr UnitSystem kUnitSystems[] = {kImperial, kMetric};
+using Calc = bmi::calc::Units;
+using Saved = bmi::settings::UnitSystem;
+constexpr UnitLabels kImperial = {
+    Calc::Imperial, Saved::Imperial, "inches:", "Inches", "pounds:", "Pounds"};
+constexpr UnitLabels kMetric = {
+    Calc::Metric, Saved::Metric, "CM:", "Centimeters", "KG:", "Kilograms"};
+constexpr UnitLabels kUnitLabels[] = {kImperial, kMetric};
 
-const UnitSystem &unitSystem(bmi::calc::Units units) {
+const UnitLabels &unitLabels(bmi::calc::Units units) {
     return units == bmi::calc::Units::Metric ? kMetric : kImperial;
 }
 
@@ -96,20 +91,6 @@ ResultLabel *resultLabel(QWidget *parent, const char *name, QRect twips,
     // results apart.
     l->setAccessibleDescription(description);
     return l;
-}
-
-bmi::calc::Focus focusOf(QWidget *w, QWidget *weight, QWidget *height, QWidget *age) {
-    if (w == weight)
-        return bmi::calc::Focus::Weight;
-    if (w == height)
-        return bmi::calc::Focus::Height;
-    if (w == age)
-        return bmi::calc::Focus::Age;
-    return bmi::calc::Focus::Other;
-}
-
-bool isEnterKey(int key) {
-    return key == Qt::Key_Return || key == Qt::Key_Enter;
 }
 
 void showCalculatorError(QWidget *parent, bmi::calc::Failure failure) {
@@ -162,7 +143,7 @@ frmMain::frmMain(QWidget *parent) : QWidget(parent) {
     connect(m_cmdExit, &QPushButton::clicked, this, &QWidget::close);
     connect(m_cmdAbout, &QPushButton::clicked, this, &frmMain::cmdAboutClick);
     connect(m_cmdWhatIs, &QPushButton::clicked, this, &frmMain::cmdWhatIsClick);
-    for (const UnitSystem &system : kUnitSystems) {
+    for (const UnitLabels &system : kUnitLabels) {
         QRadioButton *option = unitOption(system.units);
         connect(option, &QRadioButton::clicked, this,
                 [this, units = system.units] { unitOptionClick(units); });
@@ -186,9 +167,13 @@ frmMain::frmMain(QWidget *parent) : QWidget(parent) {
     connect(m_KDWButton2, &KDWButton::Click, this, &frmMain::KDWButton2Click);
 
     // Key preview: the window sees the keys of every control first.
-    installEventFilter(this);
-    for (QWidget *child : findChildren<QWidget *>())
-        child->installEventFilter(this);
+    auto *keys = new bmi::mainwindow::BoxKeyFilter(
+        this, {m_txtWeight, m_txtHeight, m_txtAge, m_cmdCalc, m_cmdTHR});
+    connect(keys, &bmi::mainwindow::BoxKeyFilter::calculateBmi, this, &frmMain::cmdCalcClick);
+    connect(keys, &bmi::mainwindow::BoxKeyFilter::calculateThr, this, &frmMain::cmdThrClick);
+    // Minimised where only the native window hears of it, the window still
+    // goes to the notification area (see changeEvent).
+    new bmi::tray::NativeMinimise(this);
 
     m_txtWeight->setFocus();
     centreOnScreen(this);
@@ -319,15 +304,10 @@ void frmMain::formLoad(const bmi::platform::SavedDesign &design) {
 }
 
 void frmMain::restoreUnits() {
-    const bmi::settings::TaggedValue stored =
-        bmi::settings::readPreference(kUnitsKeyPath, kUnitsValueName);
-    // Only the exact text "Metric" means metric; a number or anything else
-    // is imperial. The selection shows the labels with their tool tips but
-    // saves nothing: only a person's choice is written, so a value that
-    // could not be read this time (another copy writing, a passing error)
-    // is never overwritten by the imperial default.
-    const auto *text = std::get_if<QString>(&stored);
-    const UnitSystem &system = text && *text == QLatin1String(kMetric.stored) ? kMetric : kImperial;
+    // The selection shows the labels with their tool tips but saves nothing:
+    // only a person's choice is written.
+    const UnitLabels &system =
+        bmi::settings::UnitChoice::read() == Saved::Metric ? kMetric : kImperial;
     unitOption(system.units)->setChecked(true);
     applyUnits(system.units);
 }
@@ -337,14 +317,13 @@ QRadioButton *frmMain::unitOption(bmi::calc::Units units) const {
 }
 
 void frmMain::unitOptionClick(bmi::calc::Units units) {
-    bmi::settings::writePreference(kUnitsKeyPath, kUnitsValueName,
-                                   QLatin1String(unitSystem(units).stored), bmi::settings::kRegSz);
+    bmi::settings::UnitChoice::save(unitLabels(units).saved);
     applyUnits(units);
 }
 
 void frmMain::applyUnits(bmi::calc::Units units) {
     m_appliedUnits = units;
-    const UnitSystem &system = unitSystem(units);
+    const UnitLabels &system = unitLabels(units);
     m_lblHUnits->setText(QLatin1String(system.heightCaption));
     m_lblHUnits->setToolTip(QLatin1String(system.heightTip));
     m_lblWUnits->setText(QLatin1String(system.weightCaption));
@@ -401,93 +380,6 @@ void frmMain::timer2Tick() {
     m_Timer2->stop();
 }
 
-bool frmMain::filterCharacter(QLineEdit *box, QKeyEvent *event) {
-    // Keys that make no character (Delete, arrows, Home, End) and the focus
-    // keys keep their usual effect; Ctrl+letter makes a control character, as
-    // it does on Windows, and is discarded with the rest. Backspace is known
-    // by its key: its text differs between platforms (macOS sends U+007F).
-    // Ctrl+Backspace makes DEL (U+007F) there, another control character, so
-    // it deletes no word.
-    if (event->key() == Qt::Key_Delete || event->key() == Qt::Key_Tab ||
-        event->key() == Qt::Key_Backtab)
-        return false;
-    QString typed = event->text();
-    const bool ctrl = event->modifiers().testFlag(Qt::ControlModifier) &&
-                      !event->modifiers().testFlag(Qt::AltModifier);
-    if (event->key() == Qt::Key_Backspace) {
-        if (!ctrl)
-            return false;
-        typed = QString(QChar(0x7F));
-    } else if (ctrl && event->key() >= Qt::Key_A && event->key() <= Qt::Key_Z)
-        typed = QString(QChar(event->key() - Qt::Key_A + 1));
-    else if (isEnterKey(event->key()))
-        typed = QStringLiteral("\r");
-    if (typed.isEmpty())
-        return false;
-    const auto kind = box == m_txtAge      ? bmi::calc::Box::Age
-                      : box == m_txtWeight ? bmi::calc::Box::Weight
-                                           : bmi::calc::Box::Height;
-    for (char32_t ch : typed.toUcs4()) {
-        if (!bmi::calc::acceptsCharacter(kind, ch))
-            return true;
-    }
-    return false;
-}
-
-void frmMain::handleEnterRelease() {
-    const auto action =
-        bmi::calc::enterAction(focusOf(focusWidget(), m_txtWeight, m_txtHeight, m_txtAge),
-                               m_cmdCalc->isEnabled(), m_cmdTHR->isEnabled());
-    switch (action) {
-    case bmi::calc::EnterAction::CalculateBmi:
-        cmdCalcClick();
-        break;
-    case bmi::calc::EnterAction::CalculateThr:
-        cmdThrClick();
-        break;
-    case bmi::calc::EnterAction::None:
-        break;
-    }
-}
-
-bool frmMain::eventFilter(QObject *watched, QEvent *event) {
-    // Act once per event: where it is first delivered (the focus widget, or
-    // the window when nothing has the focus), not again as it propagates.
-    QWidget *target = focusWidget() ? focusWidget() : this;
-    switch (event->type()) {
-    case QEvent::KeyPress: {
-        if (watched != target)
-            break;
-        auto *key = static_cast<QKeyEvent *>(event);
-        // Enter on a push button presses the button and is spent there; its
-        // release must not run a calculation as well.
-        if (isEnterKey(key->key()))
-            m_enterPressed = !qobject_cast<QPushButton *>(watched);
-        if (auto *box = qobject_cast<QLineEdit *>(watched);
-            box && (box == m_txtWeight || box == m_txtHeight || box == m_txtAge))
-            return filterCharacter(box, key);
-        break;
-    }
-    case QEvent::KeyRelease: {
-        auto *key = static_cast<QKeyEvent *>(event);
-        if (watched != target || !isEnterKey(key->key()) || key->isAutoRepeat())
-            break;
-        if (!m_enterPressed)
-            break;
-        m_enterPressed = false;
-        handleEnterRelease();
-        break;
-    }
-    case QEvent::WindowDeactivate:
-        if (watched == this)
-            m_enterPressed = false;
-        break;
-    default:
-        break;
-    }
-    return QWidget::eventFilter(watched, event);
-}
-
 void frmMain::cmdAboutClick() {
     bmi::platform::beep();
     frmAbout about(this);
@@ -517,30 +409,4 @@ void frmMain::changeEvent(QEvent *event) {
     // Minimised, the window goes to the notification area; the icon brings it back.
     if (event->type() == QEvent::WindowStateChange && isMinimized() && gSysTray)
         gSysTray->MinToSysTray();
-}
-
-void frmMain::showEvent(QShowEvent *event) {
-    QWidget::showEvent(event);
-    if (m_followsNativeState || !windowHandle())
-        return;
-    m_followsNativeState = true;
-    // Where the window system minimises a window without telling it (on
-    // Wayland the title bar Qt draws asks the compositor, which never
-    // answers with a minimised state, and its next answer even takes the
-    // state back), the native window's own change of state is the only word
-    // of it, and the widget never hears of it: the widget is told here, as
-    // the window system would have told it. Where the window system does
-    // tell, its word reaches the widget right after this change, so the look
-    // is taken once both are through.
-    connect(windowHandle(), &QWindow::windowStateChanged, this, [this](Qt::WindowState state) {
-        if (state != Qt::WindowMinimized)
-            return;
-        QMetaObject::invokeMethod(
-            this,
-            [this] {
-                if (isVisible() && !isMinimized())
-                    setWindowState(windowState() | Qt::WindowMinimized);
-            },
-            Qt::QueuedConnection);
-    });
 }

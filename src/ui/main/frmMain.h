@@ -25,9 +25,12 @@ enum class Units;
 }
 
 // The main window: the BMI and THR groups, the unit options, the links, the
-// donation button and the three navigation buttons. It turns Qt events into
-// the calculator's rules and shows their results; the rules themselves live
-// in calc/. Every child carries its control name as objectName.
+// donation button and the three navigation buttons. It builds them, runs
+// what its buttons and keys ask for and shows the results. The rules live in
+// calc/; the boxes' key filter (BoxKeyFilter), the saved unit choice
+// (settings/UnitChoice) and the following of a minimising only the native
+// window hears of (tray/NativeMinimise) are other rooms' jobs, which it only
+// sets up and calls. Every child carries its control name as objectName.
 class frmMain : public QWidget {
     Q_OBJECT
 public:
@@ -43,10 +46,8 @@ public:
     const clsSysTray *sysTray() const { return gSysTray.get(); }
 
 protected:
-    bool eventFilter(QObject *watched, QEvent *event) override;
     void closeEvent(QCloseEvent *event) override;
     void changeEvent(QEvent *event) override;
-    void showEvent(QShowEvent *event) override;
 
 private:
     void buildControls(const bmi::platform::SavedDesign &design);
@@ -68,9 +69,6 @@ private:
     void applyUnits(bmi::calc::Units units);
     QRadioButton *unitOption(bmi::calc::Units units) const;
     void restoreUnits();
-
-    bool filterCharacter(QLineEdit *box, class QKeyEvent *event);
-    void handleEnterRelease();
 
     QLineEdit *m_txtWeight = nullptr;
     QLineEdit *m_txtHeight = nullptr;
@@ -96,13 +94,6 @@ private:
     // The window's notification-area icon, for the window's whole life.
     std::unique_ptr<clsSysTray> gSysTray;
 
-    // An Enter release counts only when its press reached this window too
-    // and was not spent on a push button: a message box closes on the press,
-    // a button is pressed by it, and the release that then lands here must
-    // not run a calculation as well.
-    bool m_enterPressed = false;
     // The unit system the labels show.
     std::optional<bmi::calc::Units> m_appliedUnits;
-    // The native window's own state changes are followed (see showEvent).
-    bool m_followsNativeState = false;
 };

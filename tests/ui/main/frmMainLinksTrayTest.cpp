@@ -9,6 +9,7 @@
 #include "ui/main/frmMain.h"
 
 #include <QTest>
+#include <QWindow>
 
 #include <gtest/gtest.h>
 
@@ -121,6 +122,28 @@ TEST_F(FrmMainLinksTrayTest, MinimisingSendsTheWindowToTheTrayAndADoubleClickBri
     ASSERT_NE(shownIcon(), nullptr);
     emit shownIcon()->activated(QSystemTrayIcon::DoubleClick);
     EXPECT_TRUE(window->isVisible());
+}
+
+// Where the window system minimises the native window without telling the
+// widget (Wayland's compositor never does), the window still goes to the
+// tray, once the change is through; a native state change that is no
+// minimising changes nothing.
+TEST_F(FrmMainLinksTrayTest, AMinimisingOnlyTheNativeWindowHearsOfSendsTheWindowToTheTray) {
+    QWindow *native = window->windowHandle();
+    ASSERT_NE(native, nullptr);
+    emit native->windowStateChanged(Qt::WindowMaximized);
+    emit native->windowStateChanged(Qt::WindowNoState);
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(window->isVisible());
+    EXPECT_FALSE(window->isMinimized());
+    EXPECT_EQ(shownIcon(), nullptr);
+
+    emit native->windowStateChanged(Qt::WindowMinimized);
+    EXPECT_TRUE(window->isVisible()) << "not yet: the window system may still tell it itself";
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !window->isVisible(); }));
+    EXPECT_TRUE(window->isMinimized());
+    ASSERT_NE(shownIcon(), nullptr);
+    EXPECT_TRUE(shownIcon()->isVisible());
 }
 
 TEST_F(FrmMainLinksTrayTest, WithNoTrayHostMinimisingLeavesTheWindowInTheTaskBar) {
