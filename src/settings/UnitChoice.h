@@ -19,8 +19,8 @@ public:
     // nothing, so a value that could not be read this time (another copy
     // writing, a passing error) is never overwritten by the default.
     static UnitSystem read();
-    // Saves the choice; true when one of the two stores took it. A failure
-    // is reported as the store reports its errors.
+    // Saves the choice; true when it is the choice the next read returns
+    // (writePreference).
     static bool save(UnitSystem units);
 };
 
