@@ -12,6 +12,7 @@
 #include <QStandardPaths>
 
 #include <cerrno>
+#include <chrono>
 #include <climits>
 #include <cstdio>
 #include <cstdlib>
@@ -398,11 +399,15 @@ bool updateHive(const QString &rootName, const std::function<bool(Hive &)> &chan
     const QByteArray lockPath = encoded(path + QStringLiteral(".lock"));
     // Shared by every lock taking of this write, and of the click it is
     // part of.
-    const LockClock::time_point deadline = clickWaitDeadline();
+    WaitBudget budget = WaitBudget::forClick();
 
     for (int attempt = 0; attempt < kMaxWriteAttempts; ++attempt) {
         StoreLock lock;
-        if (!lock.take(lockPath, deadline))
+        const LockClock::time_point start = LockClock::now();
+        const bool taken = lock.take(lockPath, start + budget.left());
+        budget.spend(
+            std::chrono::duration_cast<std::chrono::milliseconds>(LockClock::now() - start));
+        if (!taken)
             return false;
         // A holder taken over may be about to replace the hive with what it
         // wrote: without its new file it cannot, and it writes again after

@@ -197,19 +197,22 @@ milliseconds HoldingWatch::observe(const Holding &holding, LockClock::time_point
     return untilNow(m_firstSeen, now);
 }
 
-LockClock::time_point clickWaitDeadline() {
-    // The end of the current click's waits, while one is open on this
-    // thread.
-    thread_local std::optional<LockClock::time_point> open;
-    const LockClock::time_point now = LockClock::now();
+WaitBudget WaitBudget::forClick() {
+    // The current click's budget, while one is open on this thread.
+    thread_local std::shared_ptr<milliseconds> open;
     if (open)
-        return *open;
+        return WaitBudget(open);
+    auto fresh = std::make_shared<milliseconds>(kClickWaitBudget);
     if (!QCoreApplication::instance() || QThread::currentThread()->loopLevel() == 0)
-        return now + kClickWaitBudget;
-    open = now + kClickWaitBudget;
+        return WaitBudget(std::move(fresh));
+    open = fresh;
     // Runs once the event loop has control again: the click is handled.
     QTimer::singleShot(0, [] { open.reset(); });
-    return *open;
+    return WaitBudget(std::move(fresh));
+}
+
+void WaitBudget::spend(milliseconds waited) {
+    *m_left = std::max(milliseconds::zero(), *m_left - waited);
 }
 
 bool StoreLock::take(const QByteArray &path, LockClock::time_point deadline) {
@@ -263,6 +266,10 @@ bool StoreLock::take(const QByteArray &path, LockClock::time_point deadline) {
             case Claim::Failed:
                 return giveUp();
             case Claim::Lost:
+                // A copy stopped while it replaced the file would hold its
+                // guard until it goes on: no longer than the budget.
+                if (LockClock::now() >= deadline)
+                    return giveUp();
                 std::this_thread::sleep_for(kShortPoll);
                 continue;
             }
@@ -289,6 +296,8 @@ bool StoreLock::take(const QByteArray &path, LockClock::time_point deadline) {
                 return true;
             }
             // Another copy is replacing the file, or the holding changed.
+            if (LockClock::now() >= deadline)
+                return giveUp();
             std::this_thread::sleep_for(kShortPoll);
             continue;
         case LockStep::Wait:

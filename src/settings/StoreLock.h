@@ -3,6 +3,7 @@
 #include <QByteArray>
 
 #include <chrono>
+#include <memory>
 
 #include <sys/types.h>
 
@@ -21,10 +22,9 @@
 // gets a new deadline. It takes the lock over only from a holder that is
 // stopped (kill -STOP, a debugger) or gone, or that has held it past that
 // deadline: a healthy holder is never taken over, however many copies take
-// turns. All the lock waits of one click (every write it makes, the
-// per-user file's included) end at one time, kClickWaitBudget after the
-// first began (clickWaitDeadline()); a copy that has waited that long gives
-// up and its write is refused.
+// turns. The lock waits of one click (every write it makes, the per-user
+// file's included) add up to kClickWaitBudget at most (WaitBudget); a copy
+// that has waited that long gives up and its write is refused.
 //
 // Taking over is atomic. The second byte of a lock file is held by whoever
 // replaces or removes that file: a copy taking over holds it while it checks
@@ -105,11 +105,25 @@ private:
     bool m_seen = false;
 };
 
-// When the lock waits of the current click end. On a thread running an
-// event loop every write made before the loop gets control back (one
-// click's handler) shares one budget; elsewhere (a program that writes in a
-// loop without one) each write has its own.
-LockClock::time_point clickWaitDeadline();
+// The time one click may still spend waiting for locks, shared by every
+// lock taking of the click; the time a copy spends on its own work, or
+// stopped, does not count. On a thread running an event loop every write
+// made before the loop gets control back (one click's handler) shares one
+// budget; elsewhere (a program that writes in a loop without one) each
+// write has a budget of its own.
+class WaitBudget {
+public:
+    static WaitBudget forClick();
+
+    std::chrono::milliseconds left() const { return *m_left; }
+    void spend(std::chrono::milliseconds waited);
+
+private:
+    explicit WaitBudget(std::shared_ptr<std::chrono::milliseconds> left)
+        : m_left(std::move(left)) {}
+
+    std::shared_ptr<std::chrono::milliseconds> m_left;
+};
 
 class StoreLock {
 public:
