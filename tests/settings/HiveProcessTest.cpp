@@ -7,6 +7,7 @@
 
 #include "settings/Hive.h"
 #include "settings/ModRegistry.h"
+#include "settings/StoreLock.h"
 #include "support/HiveFiles.h"
 #include "support/QtPrinters.h"
 #include "support/TempSettings.h"
@@ -401,6 +402,66 @@ TEST_F(HiveProcessTest, ACopyStoppedWhileItHoldsTheLockHoldsNobodyUp) {
     EXPECT_TRUE(keptAside().isEmpty());
 }
 
+// A copy stopped while it holds the lock is taken over by replacing its lock
+// file, not by removing it: when it goes on it finds the lock is no longer
+// its own, and letting go leaves the new holder's file in place.
+TEST_F(HiveProcessTest, AStoppedHolderTakenOverLeavesTheNewHoldersLockAlone) {
+    ASSERT_TRUE(QDir().mkpath(storeFolder(settings)));
+    const QString lockPath = machineHivePath(settings) + QStringLiteral(".lock");
+    QProcess holder;
+    holder.start(kWriter, {QStringLiteral("lock"), lockPath});
+    ASSERT_TRUE(holder.waitForStarted());
+    const auto cont = qScopeGuard([&] {
+        ::kill(static_cast<pid_t>(holder.processId()), SIGCONT);
+        holder.waitForFinished();
+    });
+    ASSERT_TRUE(holder.waitForReadyRead(20000));
+    const QByteArray line = holder.readLine();
+    ASSERT_TRUE(line.startsWith("token ")) << line.toStdString();
+    ASSERT_TRUE(waitUntilStopped(holder.processId())) << "the holder did not stop";
+
+    StoreLock lock;
+    ASSERT_TRUE(lock.take(QFile::encodeName(lockPath), LockClock::now() + kClickWaitBudget));
+    EXPECT_EQ(lock.displacedToken().toStdString(), line.mid(6).trimmed().toStdString())
+        << "the holding taken over is named, so its pending files can be removed";
+
+    ASSERT_EQ(::kill(static_cast<pid_t>(holder.processId()), SIGCONT), 0);
+    ASSERT_TRUE(holder.waitForFinished(20000));
+    EXPECT_EQ(holder.readAllStandardOutput().toStdString(), "held no\n");
+    EXPECT_TRUE(lock.stillHeld()) << "the stopped copy let go of its own lock only";
+}
+
+// A copy stopped between its last look at the lock and the replacement of
+// the hive would, once it goes on, put its file over the one written by the
+// copy that took over, which would then have lost its value. So the copy
+// taking over removes the new file the stopped holding has prepared (named
+// after its token) before it reads the hive; the stopped copy's rename then
+// fails, and it writes again after it.
+TEST_F(HiveProcessTest, TheNewHiveOfAHoldingTakenOverIsRemovedBeforeTheHiveIsRead) {
+    ASSERT_TRUE(QDir().mkpath(storeFolder(settings)));
+    const QString hive = machineHivePath(settings);
+    QProcess holder;
+    holder.start(kWriter, {QStringLiteral("lock"), hive + QStringLiteral(".lock")});
+    ASSERT_TRUE(holder.waitForStarted());
+    const auto cont = qScopeGuard([&] {
+        ::kill(static_cast<pid_t>(holder.processId()), SIGCONT);
+        holder.waitForFinished();
+    });
+    ASSERT_TRUE(holder.waitForReadyRead(20000));
+    const QByteArray line = holder.readLine();
+    ASSERT_TRUE(line.startsWith("token ")) << line.toStdString();
+    ASSERT_TRUE(waitUntilStopped(holder.processId())) << "the holder did not stop";
+    const QString pending =
+        hive + QStringLiteral(".new-") + QString::fromLatin1(line.mid(6).trimmed());
+    ASSERT_TRUE(writeFile(pending, bmi::test::unitsHive("\"Inch\"")));
+
+    RegistrySetKeyValue(kHKeyLocalMachine, kPath, QStringLiteral("Units"), QStringLiteral("Metric"),
+                        kRegSz);
+    EXPECT_FALSE(QFileInfo::exists(pending)) << "the stopped copy's new hive is gone";
+    EXPECT_EQ(RegistryGetKeyValue(kHKeyLocalMachine, kPath, QStringLiteral("Units")),
+              TaggedValue(QStringLiteral("Metric")));
+}
+
 // Copies that take turns at the lock are each waited for on their own
 // deadline and never taken over, however long they keep the lock busy
 // between them: a copy used to take over a healthy lock once it had waited
@@ -449,7 +510,8 @@ TEST_F(HiveProcessTest, CopiesTakingTurnsAtTheLockLoseNothingAndWaitForEachOther
         ASSERT_TRUE(writer.waitForFinished(240000));
         EXPECT_EQ(writer.exitStatus(), QProcess::NormalExit);
         EXPECT_EQ(writer.exitCode(), 0);
-        EXPECT_EQ(writer.readAllStandardOutput().toStdString(), "done\n") << "no write refused, no lock taken from a running copy";
+        EXPECT_EQ(writer.readAllStandardOutput().toStdString(), "done\n")
+            << "no write refused, no lock taken from a running copy";
     }
     ASSERT_TRUE(holder.waitForFinished(20000));
     EXPECT_EQ(holder.readAllStandardOutput(), QByteArray("written\n"));

@@ -24,6 +24,10 @@
 //                          stored nothing and "taken over <round>" when the
 //                          lock was taken from it during the counting
 //                          write, which then ran again; then "done"
+//   lock <lock file>       takes the store's lock at that path, prints
+//                          "token <its token>" and stops itself (SIGSTOP);
+//                          once continued prints "held yes" or "held no"
+//                          (whether the lock is still its own) and lets go
 //   cost                   reads "Units" of the per-machine hive, then writes
 //                          "Units"="Metric"; prints "read <ms> <kB>" and
 //                          "write <ms> <kB>": the time each took and how
@@ -34,9 +38,11 @@
 #include "settings/HiveStore.h"
 #include "settings/ModRegistry.h"
 #include "settings/Preference.h"
+#include "settings/StoreLock.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
+#include <QFile>
 #include <QStringList>
 
 #include <csignal>
@@ -175,6 +181,17 @@ int main(int argc, char *argv[]) {
         say(QStringLiteral("done"));
         return 0;
     }
+    if (mode == QLatin1String("lock") && args.size() == 3) {
+        StoreLock lock;
+        if (!lock.take(QFile::encodeName(args[2]), LockClock::now() + kClickWaitBudget)) {
+            say(QStringLiteral("not taken"));
+            return 1;
+        }
+        say(QStringLiteral("token ") + QString::fromLatin1(lock.token()));
+        std::raise(SIGSTOP);
+        say(lock.stillHeld() ? QStringLiteral("held yes") : QStringLiteral("held no"));
+        return 0;
+    }
     if (mode == QLatin1String("cost") && args.size() == 2) {
         QElapsedTimer timer;
         long before = peakKilobytes();
@@ -189,6 +206,6 @@ int main(int argc, char *argv[]) {
         return 0;
     }
     say(QStringLiteral("usage: churn <bytes> | names <prefix> <count> | set <text> | get | hold | "
-                       "count <name> <count> | cost"));
+                       "count <name> <count> | lock <lock file> | cost"));
     return 2;
 }
