@@ -17,7 +17,7 @@ build="$root/build/bench"
 cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DBMI_BUILD_BENCH=ON \
   -DBMI_BUILD_TESTS=OFF >/dev/null
 cmake --build "$build" -j2 --target kelvane-bmi bench_startup bench_floor bench_bareform \
-  bench_button bench_calc bench_paint_probe >&2
+  bench_button bench_calc bench_paint_probe bench_lock >&2
 bin="$build/bench"
 
 work="$(mktemp -d)"
@@ -58,6 +58,9 @@ echo "measuring the button repaint and the calculations..." >&2
 "$bin/bench_calc" --benchmark_repetitions=5 --benchmark_report_aggregates_only=true \
   --benchmark_format=json >"$work/calc.json" 2>/dev/null
 
+echo "measuring a unit click's store write beside other copies (about 15 s)..." >&2
+"$bin/bench_lock" >"$work/lock.txt"
+
 # The real program on a private X display (Xvfb, openbox), as a user runs it.
 (unset QT_QPA_PLATFORM QT_QPA_PLATFORMTHEME XDG_CONFIG_HOME XDG_RUNTIME_DIR
  echo "measuring wall times on an X display (about a minute)..." >&2
@@ -80,6 +83,8 @@ idle = {name: (float(rate), int(ended), float(seconds))
         for name, rate, ended, seconds in (line.split() for line in open(f"{work}/idle.txt"))}
 wall = {name: float(ms) for name, ms in (line.split() for line in open(f"{work}/wall.txt"))}
 button = medians("button")
+lock = {name: (float(median), float(longest), int(clicks), int(per_user))
+        for name, median, longest, clicks, per_user in (line.split() for line in open(f"{work}/lock.txt"))}
 calc = medians("calc")
 ir_floor, ir_bare, ir_prog = $ir_floor, $ir_bare, $ir_prog
 kb_floor, kb_bare, kb_prog = $kb_floor, $kb_bare, $kb_prog
@@ -121,6 +126,18 @@ for name, label in (("BM_Bmi/imperial", "BMI, text to caption (imperial)"),
                     ("BM_Bmi/metric", "BMI, text to caption (metric)"),
                     ("BM_Thr", "THR, text to caption")):
     row(label, f"{calc[name]:.0f} ns", "", "", "", None)
+
+alone = lock["alone"]
+for case, label in (("alone", "unit click's store write, no other copy"),
+                    ("turns", "  3 copies writing in turns"),
+                    ("stopped", "  a copy stopped holding the lock"),
+                    ("hung", "  a hung copy holding the lock"),
+                    ("relay", "  3 copies keeping the lock 300 ms each")):
+    median, longest, clicks, per_user = lock[case]
+    note = f", {per_user} per-user" if per_user else ""
+    row(f"{label} (median / longest of {clicks}{note})", f"{median:.1f} / {longest:.0f} ms",
+        "" if case == "alone" else f"{alone[0]:.1f} / {alone[1]:.0f} ms (no other copy)",
+        "" if case == "alone" else f"{median/alone[0]:.1f} x", "report", None)
 
 head = ("measure", "program", "baseline", "ratio", "goal", "met")
 widths = [max(len(str(x[i])) for x in rows + [head]) for i in range(len(head))]

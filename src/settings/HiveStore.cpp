@@ -4,6 +4,8 @@
 
 #include "settings/HiveStore.h"
 
+#include "settings/StoreLock.h"
+
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
@@ -17,11 +19,8 @@
 #include <ctime>
 #include <map>
 #include <mutex>
-#include <thread>
 
 #include <fcntl.h>
-#include <signal.h>
-#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -33,8 +32,6 @@ constexpr int kMaxAsideAttempts = 100;
 // A write that finds its lock taken over writes again; a copy whose every
 // write is taken over gives up after this many.
 constexpr int kMaxWriteAttempts = 4;
-constexpr int kMaxTakeovers = 4;
-constexpr auto kLockPoll = std::chrono::milliseconds(5);
 // A file whose last change lies closer than this before it was read may
 // change again within the same tick of the file system's clock without its
 // times showing it (two seconds covers the coarsest common clocks).
@@ -263,132 +260,6 @@ bool makeFolders(const QString &config, const QString &folder) {
     return isFolder(folderName);
 }
 
-// ------------------------------------------------------------------- lock
-
-bool namesFile(const QByteArray &path, int fd) {
-    struct stat open {};
-    struct stat named {};
-    return ::fstat(fd, &open) == 0 && ::lstat(path.constData(), &named) == 0 &&
-           open.st_dev == named.st_dev && open.st_ino == named.st_ino;
-}
-
-QByteArray hostName() {
-    char name[256] = {};
-    if (::gethostname(name, sizeof name - 1) != 0)
-        return QByteArray();
-    return QByteArray(name);
-}
-
-// What the lock file says of the process holding it: its number and host.
-enum class Holder { Working, Stale };
-
-// A holder on this host that is stopped (kill -STOP, a debugger) or gone
-// (its lock kept by a child it left) is stale at once. Anything else (no
-// record yet, another host) is taken to be working.
-Holder holderOf(int fd) {
-    char record[320] = {};
-    const ssize_t n = ::pread(fd, record, sizeof record - 1, 0);
-    if (n <= 0)
-        return Holder::Working;
-    const QList<QByteArray> fields = QByteArray(record, n).split('\n');
-    bool ok = false;
-    const long pid = fields.value(0).toLong(&ok);
-    if (!ok || pid <= 0 || pid > INT_MAX || fields.value(1) != hostName())
-        return Holder::Working;
-    if (::kill(static_cast<pid_t>(pid), 0) != 0 && errno == ESRCH)
-        return Holder::Stale;
-#ifdef Q_OS_LINUX
-    QFile stat(QStringLiteral("/proc/%1/stat").arg(pid));
-    if (!stat.open(QIODevice::ReadOnly))
-        return Holder::Working;
-    const QByteArray line = stat.read(1024);
-    const qsizetype end = line.lastIndexOf(')');
-    const char state = end >= 0 && end + 2 < line.size() ? line[end + 2] : '?';
-    if (state == 'T' || state == 't' || state == 'Z' || state == 'X')
-        return Holder::Stale;
-#endif
-    return Holder::Working;
-}
-
-// The store's inter-process lock: a kernel lock (flock) on a lock file that
-// records the holder's process, removed when the lock is let go.
-class StoreLock {
-public:
-    StoreLock() = default;
-    StoreLock(const StoreLock &) = delete;
-    StoreLock &operator=(const StoreLock &) = delete;
-    ~StoreLock() { release(); }
-
-    bool take(const QByteArray &path) {
-        m_path = path;
-        const auto deadline =
-            std::chrono::steady_clock::now() + std::chrono::milliseconds(kStaleLockMs);
-        int takeovers = 0;
-        for (;;) {
-            const int fd =
-                ::open(path.constData(),
-                       O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW | O_NOCTTY | O_NONBLOCK, 0666);
-            if (fd < 0) {
-                if (errno == EINTR)
-                    continue;
-                return false;
-            }
-            if (::flock(fd, LOCK_EX | LOCK_NB) == 0) {
-                // The file may have been taken over and removed between the
-                // open and the lock: then it is no lock any more.
-                if (!namesFile(path, fd)) {
-                    ::close(fd);
-                    continue;
-                }
-                const QByteArray record = QByteArray::number(::getpid()) + '\n' + hostName() + '\n';
-                if (::ftruncate(fd, 0) != 0 ||
-                    ::pwrite(fd, record.constData(), static_cast<size_t>(record.size()), 0) !=
-                        record.size()) {
-                    ::close(fd);
-                    return false;
-                }
-                m_fd = fd;
-                return true;
-            }
-            if (errno != EWOULDBLOCK && errno != EINTR) {
-                ::close(fd);
-                return false;
-            }
-            if (holderOf(fd) == Holder::Stale || std::chrono::steady_clock::now() >= deadline) {
-                // Removing the file lets the next open make a new one; the
-                // holder, should it go on, sees that before it replaces the
-                // hive (stillHeld).
-                if (++takeovers > kMaxTakeovers) {
-                    ::close(fd);
-                    return false;
-                }
-                if (namesFile(path, fd))
-                    ::unlink(path.constData());
-                ::close(fd);
-                continue;
-            }
-            ::close(fd);
-            std::this_thread::sleep_for(kLockPoll);
-        }
-    }
-
-    // Whether the lock file at the path is still the one this lock holds.
-    bool stillHeld() const { return m_fd >= 0 && namesFile(m_path, m_fd); }
-
-    void release() {
-        if (m_fd < 0)
-            return;
-        if (stillHeld())
-            ::unlink(m_path.constData());
-        ::close(m_fd);
-        m_fd = -1;
-    }
-
-private:
-    QByteArray m_path;
-    int m_fd = -1;
-};
-
 // ---------------------------------------------------------------- writing
 
 bool keepAside(const QString &path, const QString &rootName) {
@@ -422,7 +293,9 @@ bool writeAll(int fd, const QByteArray &bytes) {
 
 // A new file next to `target` with `bytes` on disk, which gets the old
 // file's permissions or, for a first file, the user's umask; it replaces
-// the target with commit(). Removed unless committed.
+// the target with commit(). Its name carries the token of the lock holding
+// it is written under (pendingName), so that a copy taking the lock over can
+// remove it. Removed unless committed.
 class NewFile {
 public:
     NewFile() = default;
@@ -435,21 +308,19 @@ public:
         }
     }
 
-    bool write(const QByteArray &target, const QByteArray &bytes) {
-        static int counter = 0;
+    bool write(const QByteArray &target, const QByteArray &bytes, const QByteArray &token) {
         m_target = target;
+        m_temp = pendingName(target, token);
         struct stat old {};
         const bool hadOld = ::stat(target.constData(), &old) == 0 && S_ISREG(old.st_mode);
-        for (int attempt = 0; attempt < kMaxAsideAttempts && m_fd < 0; ++attempt) {
-            m_temp = target + ".new-" + QByteArray::number(::getpid()) + '-' +
-                     QByteArray::number(++counter);
-            m_fd = ::open(m_temp.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW,
-                          0666);
-            if (m_fd < 0 && errno != EEXIST)
-                return false;
-        }
+        m_fd =
+            ::open(m_temp.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0666);
         return m_fd >= 0 && (!hadOld || ::fchmod(m_fd, old.st_mode & 07777) == 0) &&
                writeAll(m_fd, bytes) && ::fsync(m_fd) == 0;
+    }
+
+    static QByteArray pendingName(const QByteArray &target, const QByteArray &token) {
+        return target + ".new-" + token;
     }
 
     // Replaces the target; its identity afterwards in *written.
@@ -480,6 +351,16 @@ QByteArray writeTarget(const QByteArray &path) {
     if (!::realpath(path.constData(), resolved))
         return QByteArray();
     return QByteArray(resolved);
+}
+
+// Removes the new files a lock holding named `token` may still be about to
+// put in place of the hive at `path`: next to the hive, or next to the file
+// a link there leads to.
+void dropPendingFiles(const QByteArray &path, const QByteArray &token) {
+    ::unlink(NewFile::pendingName(path, token).constData());
+    const QByteArray target = writeTarget(path);
+    if (!target.isEmpty() && target != path)
+        ::unlink(NewFile::pendingName(target, token).constData());
 }
 
 } // namespace
@@ -516,11 +397,23 @@ bool updateHive(const QString &rootName, const std::function<bool(Hive &)> &chan
     if (!makeFolders(config, folder))
         return false;
     const QByteArray lockPath = encoded(path + QStringLiteral(".lock"));
+    // Shared by every lock taking of this write, and of the click it is
+    // part of.
+    WaitBudget budget = WaitBudget::forClick();
 
     for (int attempt = 0; attempt < kMaxWriteAttempts; ++attempt) {
         StoreLock lock;
-        if (!lock.take(lockPath))
+        const LockClock::time_point start = LockClock::now();
+        const bool taken = lock.take(lockPath, start + budget.left());
+        budget.spend(
+            std::chrono::duration_cast<std::chrono::milliseconds>(LockClock::now() - start));
+        if (!taken)
             return false;
+        // A holder taken over may be about to replace the hive with what it
+        // wrote: without its new file it cannot, and it writes again after
+        // this copy.
+        if (!lock.displacedToken().isEmpty())
+            dropPendingFiles(encoded(path), lock.displacedToken());
         const Snapshot now = current(rootName, path);
         if (now.state == FileState::Failed)
             return false;
@@ -535,18 +428,25 @@ bool updateHive(const QString &rootName, const std::function<bool(Hive &)> &chan
         const QByteArray target =
             now.state == FileState::Whole ? writeTarget(encoded(path)) : encoded(path);
         NewFile file;
-        if (target.isEmpty() || !file.write(target, bytes))
+        if (target.isEmpty() || !file.write(target, bytes, lock.token()))
             return false;
-        // A copy whose lock was taken over (it was stopped, or slower than
-        // kStaleLockMs) leaves the file to the copy that took it, and
-        // writes again after it.
+        // A copy whose lock was taken over (it was stopped, or held the lock
+        // past the others' deadline) leaves the file to the copy that took
+        // it, and writes again after it; the same when its new file was
+        // removed by that copy before it could replace the hive.
         if (!lock.stillHeld())
             continue;
-        if (now.state == FileState::Damaged && !keepAside(path, rootName))
+        if (now.state == FileState::Damaged && !keepAside(path, rootName)) {
+            if (!lock.stillHeld())
+                continue;
             return false;
+        }
         Stamp written;
-        if (!file.commit(&written))
+        if (!file.commit(&written)) {
+            if (!lock.stillHeld())
+                continue;
             return false;
+        }
         // Just written, so not trusted: the next call looks at the file
         // again.
         snapshots()[rootName] = Snapshot{path, FileState::Whole, written, false,

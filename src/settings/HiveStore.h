@@ -38,28 +38,24 @@
 // reads as empty and the write in progress is refused, leaving the file as
 // it is.
 //
-// Writing is a read-modify-write under an inter-process lock (a kernel lock
-// on "<root name>.reg.lock" next to the hive, which the kernel lets go when
-// its holder ends, and which records the holder's process) and replaces the
-// hive atomically, so two running copies of the program never lose each
-// other's values and a crash leaves either the old or the new file. Another
-// copy holds the lock only while it writes, a few milliseconds (longer only
-// while a slow disk flushes its file, which would hold up this copy's own
-// write as long). A lock whose holder is stopped (kill -STOP, a debugger)
-// or gone is stale and taken over at once; one held for more than
-// kStaleLockMs is taken over too. A copy whose lock was taken over sees that
-// before it replaces the hive, or just after, and writes again once the
-// other copy is done, so no value is lost. Files and folders the store
-// makes get the user's umask (the configuration folder itself, when
-// missing, 0700 as the base-directory rules ask); a replaced file keeps its
-// permissions. Nothing here tells the user anything: failures come back as
-// results.
+// Writing is a read-modify-write under an inter-process lock (StoreLock.h:
+// a kernel lock on "<root name>.reg.lock" next to the hive, which the kernel
+// lets go when its holder ends) and replaces the hive atomically, so two
+// running copies of the program never lose each other's values and a crash
+// leaves either the old or the new file. Another copy holds the lock only
+// while it writes, a few milliseconds (longer only while a slow disk flushes
+// its file, which would hold up this copy's own write as long). A holder
+// that is stopped (kill -STOP, a debugger) or gone is taken over at once;
+// one that holds the lock past kHolderDeadline from when this copy first saw
+// it is taken over too; all the waits of one click end after
+// kClickWaitBudget. A copy whose lock was taken over cannot replace the hive
+// any more (the copy that took over removes its new file first): it sees
+// that, and writes again once the other copy is done, so no value is lost.
+// Files and folders the store makes get the user's umask (the configuration
+// folder itself, when missing, 0700 as the base-directory rules ask); a
+// replaced file keeps its permissions. Nothing here tells the user anything:
+// failures come back as results.
 namespace bmi::settings {
-
-// The longest the calling thread waits for a lock whose holder is running:
-// no write takes that long, so by then the holder is hung. A stopped or
-// gone holder is not waited for at all.
-inline constexpr int kStaleLockMs = 1000;
 
 // Empty when there is no usable configuration folder.
 QString hiveFolder();
@@ -74,9 +70,9 @@ std::shared_ptr<const Hive> readHive(const QString &rootName);
 // replaced. A damaged file is first kept aside. `change` may run more than
 // once (when the lock was taken over during the write), each time on the
 // hive then on disk. False when there is no store, the folder cannot be
-// made, the lock cannot be taken, the file could not be read, the new text
-// would be longer than Hive::kMaxTextSize, or the old file cannot be moved
-// aside or the new one cannot be written.
+// made, the lock cannot be taken within the click's waiting time, the file
+// could not be read, the new text would be longer than Hive::kMaxTextSize,
+// or the old file cannot be moved aside or the new one cannot be written.
 bool updateHive(const QString &rootName, const std::function<bool(Hive &)> &change);
 
 } // namespace bmi::settings

@@ -7,6 +7,7 @@
 
 #include "settings/Hive.h"
 #include "settings/ModRegistry.h"
+#include "settings/StoreLock.h"
 #include "support/HiveFiles.h"
 #include "support/QtPrinters.h"
 #include "support/TempSettings.h"
@@ -24,6 +25,7 @@
 
 #include <csignal>
 #include <functional>
+#include <memory>
 #include <vector>
 
 #include <sys/stat.h>
@@ -39,6 +41,22 @@ namespace {
 
 const QString kPath = QStringLiteral("Software\\Kelvane\\BMI");
 const QString kWriter = QStringLiteral(BMI_HIVE_WRITER);
+
+// Waits until the process is stopped (kill -STOP); false after 20 s.
+bool waitUntilStopped(qint64 process) {
+    QElapsedTimer waited;
+    waited.start();
+    while (waited.elapsed() < 20000) {
+        QFile stat(QStringLiteral("/proc/%1/stat").arg(process));
+        if (!stat.open(QIODevice::ReadOnly))
+            return false;
+        const QByteArray line = stat.readAll();
+        if (line.mid(line.lastIndexOf(')') + 2, 1) == "T")
+            return true;
+        QThread::msleep(5);
+    }
+    return false;
+}
 
 class HiveProcessTest : public ::testing::Test {
 protected:
@@ -365,18 +383,7 @@ TEST_F(HiveProcessTest, ACopyStoppedWhileItHoldsTheLockHoldsNobodyUp) {
     });
     ASSERT_TRUE(holder.waitForReadyRead(20000));
     ASSERT_EQ(holder.readLine(), QByteArray("holding\n"));
-    // Wait until it has stopped.
-    QElapsedTimer waited;
-    waited.start();
-    for (;;) {
-        QFile stat(QStringLiteral("/proc/%1/stat").arg(holder.processId()));
-        ASSERT_TRUE(stat.open(QIODevice::ReadOnly));
-        const QByteArray line = stat.readAll();
-        if (line.mid(line.lastIndexOf(')') + 2, 1) == "T")
-            break;
-        ASSERT_LT(waited.elapsed(), 20000) << "the holder did not stop";
-        QThread::msleep(5);
-    }
+    ASSERT_TRUE(waitUntilStopped(holder.processId())) << "the holder did not stop";
 
     QElapsedTimer clicked;
     clicked.start();
@@ -392,6 +399,137 @@ TEST_F(HiveProcessTest, ACopyStoppedWhileItHoldsTheLockHoldsNobodyUp) {
     const QByteArray after = readFile(machineHivePath(settings));
     EXPECT_TRUE(after.contains("\"Units\"=\"Metric\"")) << after.toStdString();
     EXPECT_TRUE(after.contains("\"Held\"=\"yes\"")) << after.toStdString();
+    EXPECT_TRUE(keptAside().isEmpty());
+}
+
+// A copy stopped while it holds the lock is taken over by replacing its lock
+// file, not by removing it: when it goes on it finds the lock is no longer
+// its own, and letting go leaves the new holder's file in place.
+TEST_F(HiveProcessTest, AStoppedHolderTakenOverLeavesTheNewHoldersLockAlone) {
+    ASSERT_TRUE(QDir().mkpath(storeFolder(settings)));
+    const QString lockPath = machineHivePath(settings) + QStringLiteral(".lock");
+    QProcess holder;
+    holder.start(kWriter, {QStringLiteral("lock"), lockPath});
+    ASSERT_TRUE(holder.waitForStarted());
+    const auto cont = qScopeGuard([&] {
+        ::kill(static_cast<pid_t>(holder.processId()), SIGCONT);
+        holder.waitForFinished();
+    });
+    ASSERT_TRUE(holder.waitForReadyRead(20000));
+    const QByteArray line = holder.readLine();
+    ASSERT_TRUE(line.startsWith("token ")) << line.toStdString();
+    ASSERT_TRUE(waitUntilStopped(holder.processId())) << "the holder did not stop";
+
+    StoreLock lock;
+    ASSERT_TRUE(lock.take(QFile::encodeName(lockPath), LockClock::now() + kClickWaitBudget));
+    EXPECT_EQ(lock.displacedToken().toStdString(), line.mid(6).trimmed().toStdString())
+        << "the holding taken over is named, so its pending files can be removed";
+
+    ASSERT_EQ(::kill(static_cast<pid_t>(holder.processId()), SIGCONT), 0);
+    ASSERT_TRUE(holder.waitForFinished(20000));
+    EXPECT_EQ(holder.readAllStandardOutput().toStdString(), "held no\n");
+    EXPECT_TRUE(lock.stillHeld()) << "the stopped copy let go of its own lock only";
+}
+
+// A copy stopped between its last look at the lock and the replacement of
+// the hive would, once it goes on, put its file over the one written by the
+// copy that took over, which would then have lost its value. So the copy
+// taking over removes the new file the stopped holding has prepared (named
+// after its token) before it reads the hive; the stopped copy's rename then
+// fails, and it writes again after it.
+TEST_F(HiveProcessTest, TheNewHiveOfAHoldingTakenOverIsRemovedBeforeTheHiveIsRead) {
+    ASSERT_TRUE(QDir().mkpath(storeFolder(settings)));
+    const QString hive = machineHivePath(settings);
+    QProcess holder;
+    holder.start(kWriter, {QStringLiteral("lock"), hive + QStringLiteral(".lock")});
+    ASSERT_TRUE(holder.waitForStarted());
+    const auto cont = qScopeGuard([&] {
+        ::kill(static_cast<pid_t>(holder.processId()), SIGCONT);
+        holder.waitForFinished();
+    });
+    ASSERT_TRUE(holder.waitForReadyRead(20000));
+    const QByteArray line = holder.readLine();
+    ASSERT_TRUE(line.startsWith("token ")) << line.toStdString();
+    ASSERT_TRUE(waitUntilStopped(holder.processId())) << "the holder did not stop";
+    const QString pending =
+        hive + QStringLiteral(".new-") + QString::fromLatin1(line.mid(6).trimmed());
+    ASSERT_TRUE(writeFile(pending, bmi::test::unitsHive("\"Inch\"")));
+
+    RegistrySetKeyValue(kHKeyLocalMachine, kPath, QStringLiteral("Units"), QStringLiteral("Metric"),
+                        kRegSz);
+    EXPECT_FALSE(QFileInfo::exists(pending)) << "the stopped copy's new hive is gone";
+    EXPECT_EQ(RegistryGetKeyValue(kHKeyLocalMachine, kPath, QStringLiteral("Units")),
+              TaggedValue(QStringLiteral("Metric")));
+}
+
+// Copies that take turns at the lock are each waited for on their own
+// deadline and never taken over, however long they keep the lock busy
+// between them: a copy used to take over a healthy lock once it had waited
+// a second in all, and after four such takeovers its write went to the
+// per-user file. Three copies write 300 times each, with a fourth stopped
+// while it holds the lock; each round adds one to a counter of its own and
+// to one they share, in one read-modify-write, so any write lost to another
+// copy's shows in the counts.
+TEST_F(HiveProcessTest, CopiesTakingTurnsAtTheLockLoseNothingAndWaitForEachOther) {
+    constexpr int kRounds = 300;
+    QProcess holder;
+    holder.start(kWriter, {QStringLiteral("hold")});
+    ASSERT_TRUE(holder.waitForStarted());
+    const auto cont = qScopeGuard([&] {
+        ::kill(static_cast<pid_t>(holder.processId()), SIGCONT);
+        holder.waitForFinished();
+    });
+    ASSERT_TRUE(holder.waitForReadyRead(20000));
+    ASSERT_EQ(holder.readLine(), QByteArray("holding\n"));
+    ASSERT_TRUE(waitUntilStopped(holder.processId())) << "the holder did not stop";
+
+    const QStringList names = {QStringLiteral("A"), QStringLiteral("B"), QStringLiteral("C")};
+    std::vector<std::unique_ptr<QProcess>> writers;
+    for (const QString &name : names) {
+        writers.push_back(std::make_unique<QProcess>());
+        writers.back()->start(kWriter, {QStringLiteral("count"), name, QString::number(kRounds)});
+    }
+    const auto total = [&] {
+        const TaggedValue value =
+            RegistryGetKeyValue(kHKeyLocalMachine, kPath, QStringLiteral("Total"));
+        const auto *number = std::get_if<std::int32_t>(&value);
+        return number ? *number : 0;
+    };
+    // The stopped copy goes on once the others are well under way.
+    QElapsedTimer waited;
+    waited.start();
+    while (total() < kRounds / 2) {
+        ASSERT_LT(waited.elapsed(), 120000) << "the copies made no headway";
+        QThread::msleep(20);
+    }
+    ASSERT_EQ(::kill(static_cast<pid_t>(holder.processId()), SIGCONT), 0);
+
+    for (std::size_t i = 0; i < writers.size(); ++i) {
+        SCOPED_TRACE(names[static_cast<qsizetype>(i)].toStdString());
+        QProcess &writer = *writers[i];
+        ASSERT_TRUE(writer.waitForFinished(240000));
+        EXPECT_EQ(writer.exitStatus(), QProcess::NormalExit);
+        EXPECT_EQ(writer.exitCode(), 0);
+        EXPECT_EQ(writer.readAllStandardOutput().toStdString(), "done\n")
+            << "no write refused, no lock taken from a running copy";
+    }
+    ASSERT_TRUE(holder.waitForFinished(20000));
+    EXPECT_EQ(holder.readAllStandardOutput(), QByteArray("written\n"));
+
+    for (const QString &name : names) {
+        SCOPED_TRACE(name.toStdString());
+        EXPECT_EQ(RegistryGetKeyValue(kHKeyLocalMachine, kPath, QStringLiteral("Last") + name),
+                  TaggedValue(std::int32_t{kRounds}));
+        EXPECT_EQ(RegistryGetKeyValue(kHKeyLocalMachine, kPath, QStringLiteral("Count") + name),
+                  TaggedValue(std::int32_t{kRounds}));
+    }
+    EXPECT_EQ(total(), 3 * kRounds);
+    EXPECT_EQ(RegistryGetKeyValue(kHKeyLocalMachine, kPath, QStringLiteral("Held")),
+              TaggedValue(QStringLiteral("yes")))
+        << "the stopped copy wrote its value after the others";
+    EXPECT_FALSE(
+        QFileInfo::exists(storeFolder(settings) + QStringLiteral("/HKEY_CURRENT_USER.reg")))
+        << "nothing went to the per-user file";
     EXPECT_TRUE(keptAside().isEmpty());
 }
 

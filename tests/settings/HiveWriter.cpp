@@ -14,6 +14,20 @@
 //                          while it holds the store's lock, after printing
 //                          "holding"; once continued it finishes the write
 //                          and prints "written"
+//   count <name> <count>   <count> times, as clicks would: writes the
+//                          number of the round (1, 2, ...) as "Last<name>"
+//                          through the unit choice's store (per-machine, or
+//                          per-user where that is refused), then adds one
+//                          to "Count<name>" and to "Total" in one
+//                          read-modify-write of the per-machine hive;
+//                          prints "refused <round>" for each write that
+//                          stored nothing and "taken over <round>" when the
+//                          lock was taken from it during the counting
+//                          write, which then ran again; then "done"
+//   lock <lock file>       takes the store's lock at that path, prints
+//                          "token <its token>" and stops itself (SIGSTOP);
+//                          once continued prints "held yes" or "held no"
+//                          (whether the lock is still its own) and lets go
 //   cost                   reads "Units" of the per-machine hive, then writes
 //                          "Units"="Metric"; prints "read <ms> <kB>" and
 //                          "write <ms> <kB>": the time each took and how
@@ -23,9 +37,12 @@
 // so that a store that reads without end fails here and not the machine.
 #include "settings/HiveStore.h"
 #include "settings/ModRegistry.h"
+#include "settings/Preference.h"
+#include "settings/StoreLock.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
+#include <QFile>
 #include <QStringList>
 
 #include <csignal>
@@ -38,6 +55,8 @@ using namespace bmi::settings;
 namespace {
 
 const QString kKeyPath = QStringLiteral("Software\\Kelvane\\BMI");
+const QStringList kKey = {QStringLiteral("Software"), QStringLiteral("Kelvane"),
+                          QStringLiteral("BMI")};
 
 void say(const QString &line) {
     std::fputs(qPrintable(line + QLatin1Char('\n')), stdout);
@@ -125,6 +144,54 @@ int main(int argc, char *argv[]) {
         say(written ? QStringLiteral("written") : QStringLiteral("not written"));
         return 0;
     }
+    if (mode == QLatin1String("count") && args.size() == 4) {
+        const QString name = args[2];
+        const int count = args[3].toInt();
+        // A number in the hive, 0 when missing.
+        const auto numberOf = [](const Hive &hive, const QString &valueName) {
+            const std::optional<HiveValue> value = hive.value(kKey, valueName);
+            if (!value || value->type != kRegDword || value->data.size() != 4)
+                return std::uint32_t{0};
+            std::uint32_t n = 0;
+            for (int i = 3; i >= 0; --i)
+                n = (n << 8) | static_cast<unsigned char>(value->data[i]);
+            return n;
+        };
+        const auto addOne = [&](Hive &hive, const QString &valueName) {
+            const std::uint32_t n = numberOf(hive, valueName) + 1;
+            const char data[4] = {static_cast<char>(n & 0xff), static_cast<char>((n >> 8) & 0xff),
+                                  static_cast<char>((n >> 16) & 0xff),
+                                  static_cast<char>((n >> 24) & 0xff)};
+            hive.setValue(kKey, valueName, kRegDword, QByteArray(data, 4));
+        };
+        for (int round = 1; round <= count; ++round) {
+            if (!writePreference(kKeyPath, QStringLiteral("Last") + name, round, kRegDword))
+                say(QStringLiteral("refused %1").arg(round));
+            int runs = 0;
+            if (!updateHive(QStringLiteral("HKEY_LOCAL_MACHINE"), [&](Hive &hive) {
+                    ++runs;
+                    addOne(hive, QStringLiteral("Count") + name);
+                    addOne(hive, QStringLiteral("Total"));
+                    return true;
+                }))
+                say(QStringLiteral("refused %1").arg(round));
+            if (runs > 1)
+                say(QStringLiteral("taken over %1").arg(round));
+        }
+        say(QStringLiteral("done"));
+        return 0;
+    }
+    if (mode == QLatin1String("lock") && args.size() == 3) {
+        StoreLock lock;
+        if (!lock.take(QFile::encodeName(args[2]), LockClock::now() + kClickWaitBudget)) {
+            say(QStringLiteral("not taken"));
+            return 1;
+        }
+        say(QStringLiteral("token ") + QString::fromLatin1(lock.token()));
+        std::raise(SIGSTOP);
+        say(lock.stillHeld() ? QStringLiteral("held yes") : QStringLiteral("held no"));
+        return 0;
+    }
     if (mode == QLatin1String("cost") && args.size() == 2) {
         QElapsedTimer timer;
         long before = peakKilobytes();
@@ -139,6 +206,6 @@ int main(int argc, char *argv[]) {
         return 0;
     }
     say(QStringLiteral("usage: churn <bytes> | names <prefix> <count> | set <text> | get | hold | "
-                       "cost"));
+                       "count <name> <count> | lock <lock file> | cost"));
     return 2;
 }
