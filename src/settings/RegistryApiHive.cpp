@@ -3,8 +3,6 @@
 // table of handles that names its root and path. Every call looks at the
 // hive as it is on disk now (HiveStore reads the file again only when it has
 // changed), so changes made by another running copy are seen at once.
-#ifndef _WIN32
-
 #include "settings/Ansi.h"
 #include "settings/HiveStore.h"
 #include "settings/RegistryApi.h"
@@ -184,5 +182,3 @@ RegResult regCloseKey(RegKey key) {
 }
 
 } // namespace bmi::settings
-
-#endif // !_WIN32
