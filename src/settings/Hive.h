@@ -11,6 +11,7 @@
 #include <functional>
 #include <map>
 #include <optional>
+#include <utility>
 #include <vector>
 
 namespace bmi::settings {
@@ -37,10 +38,11 @@ struct HiveValue {
 // entries of their own. The text written names each such key once (the
 // keys above them come back when it is read), so it is never much longer
 // than the text read. Value names and data sit in two buffers shared by the
-// whole hive, so a value costs its bytes and 20 more: a name and data of
-// their own for each value cost about 100 bytes more, and a 64 KiB file of
-// short values then held 1.3 to 1.7 MB while it was read, against 0.4 to
-// 0.5 MB, more than twice what fuzz_hive allows.
+// whole hive, so a value costs its bytes and 20 more. A QString and a
+// QByteArray of its own for each value cost about 100 bytes more, too much
+// for a file of short values: reading 64 KiB files of them then held 1.1 to
+// 1.7 MB at its peak, where these buffers hold 0.35 to 0.52 MB and
+// fuzz_hive allows 0.8 MB.
 class Hive {
 public:
     // The platform's limits on keys: at most this many levels below the
@@ -132,11 +134,12 @@ private:
     QStringView nameOf(const Slot &slot) const;
     QByteArrayView dataOf(const Slot &slot) const;
     const Slot *findSlot(const Key &key, QStringView name) const;
-    // Appends the value; its name must be new to the key.
+    // Appends the value, also when the key holds one of the same name: the
+    // builder leaves those to settle().
     void appendValue(Key &key, QStringView name, std::uint32_t type, QByteArrayView data);
     // One value for each name of each key (the first one's place and name,
     // the last one's type and data), no entry for a key that neither holds
-    // values nor lacks subkeys, and no unused bytes.
+    // values nor lacks subkeys, and the buffers squeezed.
     void settle();
     // Replaced values leave their old bytes behind; once they are most of
     // the buffers, the values in use are copied into new ones.
