@@ -1,10 +1,11 @@
 #pragma once
 
 // What a hive file says, read a second way for the fuzz targets: a plain
-// reading of the format as the README and Hive.h state it, written apart
-// from Hive.cpp (whole lines split up front, names folded as whole strings,
-// UTF-8 checked by decoding and encoding again), so that the two readings
-// check each other. Slow and simple on purpose; never part of the program.
+// reading of the format as the README and RegFormat.h state it, written
+// apart from RegFormat.cpp and Hive.cpp (whole lines split up front, names
+// folded as whole strings, UTF-8 checked by decoding and encoding again), so
+// that the two readings check each other. Slow and simple on purpose; never
+// part of the program.
 //
 // The format: at most 64 KiB; every line ends with a line end ("\n", with
 // an optional "\r" before it); an optional UTF-8 byte order mark first;

@@ -1,8 +1,6 @@
 #include "settings/Hive.h"
 
-#include "settings/RegistryApi.h"
-
-#include <QStringDecoder>
+#include "settings/RegFormat.h"
 
 #include <algorithm>
 #include <limits>
@@ -14,77 +12,15 @@ namespace bmi::settings {
 
 namespace {
 
-constexpr char kHeader[] = "REGEDIT4";
-constexpr char kByteOrderMark[] = "\xEF\xBB\xBF";
-// Hex lists are wrapped before a line grows past this many characters, as
-// the registry editor does.
-constexpr qsizetype kWrapColumn = 76;
 // Separates the names of a folded path: below every character a name may
 // hold, so that a key's subkeys sort right after it.
 constexpr QChar kFoldedSeparator = QChar(u'\0');
 
-bool isControlCharacter(char16_t c) {
-    return c < 0x20 || c == 0x7f;
-}
-
 bool hasControlCharacter(QStringView text) {
-    return std::any_of(text.begin(), text.end(),
-                       [](QChar c) { return isControlCharacter(c.unicode()); });
-}
-
-bool isSpace(char c) {
-    return c == ' ' || c == '\t';
-}
-
-// Strict UTF-8: no overlong forms, no surrogates, nothing beyond U+10FFFF,
-// so that decoding and encoding again gives the same bytes.
-bool isUtf8(QByteArrayView bytes) {
-    const qsizetype n = bytes.size();
-    for (qsizetype i = 0; i < n;) {
-        const auto lead = static_cast<unsigned char>(bytes[i]);
-        if (lead < 0x80) {
-            ++i;
-            continue;
-        }
-        int length = 0;
-        char32_t point = 0;
-        char32_t least = 0;
-        if ((lead & 0xE0) == 0xC0) {
-            length = 2;
-            point = lead & 0x1F;
-            least = 0x80;
-        } else if ((lead & 0xF0) == 0xE0) {
-            length = 3;
-            point = lead & 0x0F;
-            least = 0x800;
-        } else if ((lead & 0xF8) == 0xF0) {
-            length = 4;
-            point = lead & 0x07;
-            least = 0x10000;
-        } else {
-            return false;
-        }
-        if (n - i < length)
-            return false;
-        for (int k = 1; k < length; ++k) {
-            const auto next = static_cast<unsigned char>(bytes[i + k]);
-            if ((next & 0xC0) != 0x80)
-                return false;
-            point = (point << 6) | (next & 0x3F);
-        }
-        if (point < least || point > 0x10FFFF || (point >= 0xD800 && point <= 0xDFFF))
-            return false;
-        i += length;
-    }
-    return true;
-}
-
-// The text of bytes isUtf8 accepted, byte order marks included:
-// QString::fromUtf8 would drop one at the start, and a name that starts with
-// U+FEFF would come back as another name.
-QString fromUtf8(QByteArrayView bytes) {
-    QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::ConvertInitialBom);
-    return decoder.decode(bytes);
+    return std::any_of(text.begin(), text.end(), [](QChar c) {
+        const char16_t u = c.unicode();
+        return u < 0x20 || u == 0x7f;
+    });
 }
 
 // Appends `name` case-folded code point by code point, the folding
@@ -106,43 +42,20 @@ void appendFolded(QString &out, QStringView name) {
     }
 }
 
-QString foldedPath(const QStringList &names) {
+// Simple case folding maps each code point to one code point of the same
+// length, so the folded path is as long as the names and their separators.
+template <typename Names> QString foldedPath(const Names &names) {
+    qsizetype length = names.size();
+    for (const auto &name : names)
+        length += name.size();
     QString out;
-    for (const QString &name : names) {
+    out.reserve(length);
+    for (const auto &name : names) {
         if (!out.isEmpty())
             out.append(kFoldedSeparator);
         appendFolded(out, name);
     }
     return out;
-}
-
-// A section's path below the root, checked against the platform's limits
-// and folded, without making a list of its names.
-std::optional<QString> checkedFoldedPath(QStringView path) {
-    QString folded;
-    if (path.isEmpty())
-        return folded;
-    if (path.endsWith(u'\\'))
-        path.chop(1);
-    if (path.isEmpty())
-        return std::nullopt;
-    folded.reserve(path.size());
-    qsizetype depth = 0;
-    qsizetype start = 0;
-    while (start <= path.size()) {
-        qsizetype end = path.indexOf(u'\\', start);
-        if (end < 0)
-            end = path.size();
-        const QStringView name = path.sliced(start, end - start);
-        if (name.isEmpty() || name.size() > Hive::kMaxKeyNameLength || hasControlCharacter(name) ||
-            ++depth > Hive::kMaxKeyDepth)
-            return std::nullopt;
-        if (start > 0)
-            folded.append(kFoldedSeparator);
-        appendFolded(folded, name);
-        start = end + 1;
-    }
-    return folded;
 }
 
 // How many whole names two folded paths share from their start.
@@ -180,213 +93,72 @@ bool isDescendant(QStringView folded, QStringView ancestor) {
            folded[ancestor.size()] == kFoldedSeparator;
 }
 
-QByteArray escaped(QByteArrayView raw) {
-    QByteArray out;
-    out.reserve(raw.size() + 2);
-    for (char c : raw) {
-        if (c == '\\' || c == '"')
-            out.append('\\');
-        out.append(c);
-    }
-    return out;
+bool sameName(QStringView a, QStringView b) {
+    return a.compare(b, Qt::CaseInsensitive) == 0;
 }
 
-// Reads a quoted text starting at text[pos] == '"'; on success pos is just
-// past the closing quote. Only \\ and \" are escapes.
-std::optional<QByteArray> readQuoted(QByteArrayView text, qsizetype &pos) {
-    if (pos >= text.size() || text[pos] != '"')
-        return std::nullopt;
-    QByteArray out;
-    for (qsizetype i = pos + 1; i < text.size(); ++i) {
-        const char c = text[i];
-        if (c == '"') {
-            pos = i + 1;
-            return out;
-        }
-        if (c == '\\') {
-            if (i + 1 >= text.size() || (text[i + 1] != '\\' && text[i + 1] != '"'))
-                return std::nullopt;
-            ++i;
-        }
-        out.append(text[i]);
-    }
-    return std::nullopt;
-}
-
-int hexDigit(char c) {
-    if (c >= '0' && c <= '9')
-        return c - '0';
-    if (c >= 'a' && c <= 'f')
-        return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F')
-        return c - 'A' + 10;
-    return -1;
-}
-
-// 1 to `most` hex digits, or exactly `most` when `whole`.
-std::optional<std::uint32_t> readHexNumber(QByteArrayView digits, qsizetype most, bool whole) {
-    if (digits.isEmpty() || digits.size() > most || (whole && digits.size() != most))
-        return std::nullopt;
-    std::uint32_t n = 0;
-    for (char c : digits) {
-        const int d = hexDigit(c);
-        if (d < 0)
-            return std::nullopt;
-        n = n * 16 + static_cast<std::uint32_t>(d);
-    }
-    return n;
-}
-
-// "01,ff, 2a": bytes of exactly two hex digits between commas, spaces
-// allowed around them; the empty list is no bytes. A byte of one digit is a
-// list cut short, not the byte it would spell.
-std::optional<QByteArray> readHexList(QByteArrayView text) {
-    QByteArray out;
-    out.reserve(text.size() / 3 + 1);
-    qsizetype i = 0;
-    const qsizetype n = text.size();
-    auto skipSpaces = [&] {
-        while (i < n && isSpace(text[i]))
-            ++i;
-    };
-    skipSpaces();
-    if (i == n)
-        return out;
-    for (;;) {
-        skipSpaces();
-        if (n - i < 2)
-            return std::nullopt;
-        const int high = hexDigit(text[i]);
-        const int low = hexDigit(text[i + 1]);
-        if (high < 0 || low < 0)
-            return std::nullopt;
-        out.append(static_cast<char>(high * 16 + low));
-        i += 2;
-        skipSpaces();
-        if (i == n)
-            return out;
-        if (text[i] != ',')
-            return std::nullopt;
-        ++i;
-    }
-}
-
-// A text value written as a quoted text: exactly one NUL, at the end, and
-// printable UTF-8 before it. Anything else is written as hex so that it
-// reads back byte for byte.
-bool fitsQuotedText(QByteArrayView data) {
-    if (data.isEmpty() || data.back() != '\0')
-        return false;
-    const QByteArrayView text = data.first(data.size() - 1);
-    for (char c : text) {
-        const auto u = static_cast<unsigned char>(c);
-        if (u < 0x20 || u == 0x7f)
-            return false;
-    }
-    return isUtf8(text);
-}
-
-void appendHexList(QByteArray &line, QByteArray &out, QByteArrayView data) {
-    static constexpr char kDigits[] = "0123456789abcdef";
-    for (qsizetype i = 0; i < data.size(); ++i) {
-        const auto byte = static_cast<unsigned char>(data[i]);
-        line.append(kDigits[byte >> 4]).append(kDigits[byte & 0xf]);
-        if (i + 1 < data.size()) {
-            line.append(',');
-            if (line.size() >= kWrapColumn) {
-                out.append(line).append("\\\n");
-                line = "  ";
-            }
-        }
-    }
-}
-
-void appendValueLine(QByteArray &out, QStringView name, std::uint32_t type, QByteArrayView data) {
-    QByteArray line = name.isEmpty() ? QByteArray("@") : '"' + escaped(name.toUtf8()) + '"';
-    line.append('=');
-    if (type == kRegSz && fitsQuotedText(data)) {
-        line.append('"').append(escaped(data.first(data.size() - 1))).append('"');
-    } else if (type == kRegDword && data.size() == 4) {
-        std::uint32_t n = 0;
-        for (int i = 3; i >= 0; --i)
-            n = (n << 8) | static_cast<unsigned char>(data[i]);
-        line.append("dword:").append(QByteArray::number(n, 16).rightJustified(8, '0'));
-    } else {
-        line.append(type == kRegBinary ? QByteArray("hex:")
-                                       : "hex(" + QByteArray::number(type, 16) + "):");
-        appendHexList(line, out, data);
-    }
-    out.append(line).append('\n');
-}
-
+// An offset into a buffer of the hive: the whole store file is 64 KiB, so a
+// buffer past 4 GiB is a program gone wrong, and stopped as one out of
+// memory.
 std::uint32_t offsetOf(qsizetype at) {
     if (at > static_cast<qsizetype>(std::numeric_limits<std::uint32_t>::max()))
         throw std::bad_alloc();
     return static_cast<std::uint32_t>(at);
 }
 
-// The lines of a text that ends with a line end, one at a time, without the
-// line end and a carriage return before it.
-class Lines {
-public:
-    explicit Lines(QByteArrayView text, qsizetype from) : m_text(text), m_pos(from) {}
-    bool next(QByteArrayView &line) {
-        if (m_pos >= m_text.size())
-            return false;
-        qsizetype end = m_text.indexOf('\n', m_pos);
-        if (end < 0)
-            end = m_text.size();
-        line = m_text.sliced(m_pos, end - m_pos);
-        if (line.endsWith('\r'))
-            line.chop(1);
-        m_pos = end + 1;
-        return true;
-    }
-
-private:
-    QByteArrayView m_text;
-    qsizetype m_pos;
-};
-
 } // namespace
 
 Hive::Hive(QString rootName) : m_rootName(std::move(rootName)) {}
 
-std::optional<QStringList> Hive::splitPath(const QString &path) {
+std::optional<QList<QStringView>> Hive::pathNames(QStringView path) {
+    QList<QStringView> names;
     if (path.isEmpty())
-        return QStringList();
-    QString p = path;
-    if (p.endsWith(QLatin1Char('\\')))
-        p.chop(1);
-    if (p.isEmpty() || hasControlCharacter(p))
-        return std::nullopt;
-    const QStringList names = p.split(QLatin1Char('\\'));
-    if (names.size() > kMaxKeyDepth)
-        return std::nullopt;
-    for (const QString &name : names) {
-        if (name.isEmpty() || name.size() > kMaxKeyNameLength)
+        return names;
+    if (path.endsWith(u'\\'))
+        path.chop(1);
+    names.reserve(std::min(path.count(u'\\') + 1, kMaxKeyDepth + 1));
+    for (qsizetype start = 0;;) {
+        qsizetype end = path.indexOf(u'\\', start);
+        if (end < 0)
+            end = path.size();
+        const QStringView name = path.sliced(start, end - start);
+        if (name.isEmpty() || name.size() > kMaxKeyNameLength || hasControlCharacter(name) ||
+            names.size() == kMaxKeyDepth)
             return std::nullopt;
+        names.append(name);
+        if (end == path.size())
+            return names;
+        start = end + 1;
     }
-    return names;
 }
 
-bool Hive::isValidValueName(const QString &name) {
+std::optional<QStringList> Hive::splitPath(const QString &path) {
+    const std::optional<QList<QStringView>> names = pathNames(path);
+    if (!names)
+        return std::nullopt;
+    QStringList out;
+    out.reserve(names->size());
+    for (QStringView name : *names)
+        out.append(name.toString());
+    return out;
+}
+
+std::optional<Hive> Hive::parse(QByteArrayView text, const QString &rootName) {
+    return RegFormat::read(text, rootName);
+}
+
+QByteArray Hive::serialize() const {
+    return RegFormat::write(*this);
+}
+
+bool Hive::isValidValueName(QStringView name) {
     return !hasControlCharacter(name);
 }
 
-Hive::Keys::iterator Hive::findEntry(const QString &folded) {
-    return m_keys.find(folded);
-}
-
-Hive::Keys::const_iterator Hive::findEntry(const QString &folded) const {
-    return m_keys.find(folded);
-}
-
-Hive::Keys::iterator Hive::makeEntry(const QString &folded, const QByteArray &path, bool *created) {
+Hive::Keys::iterator Hive::makeEntry(const QString &folded, const QByteArray &path) {
     const auto at = m_keys.lower_bound(folded);
     if (at != m_keys.end() && at->first == folded)
         return at;
-    *created = true;
     // The names this key shares with existing keys keep the case they were
     // first written with; a neighbour in the sorted order spells them, as
     // every key below one name sorts next to it.
@@ -427,35 +199,38 @@ void Hive::dropEmptyEntriesAbove(Keys::iterator at) {
     }
 }
 
+bool Hive::hasKey(const QStringList &path) const {
+    const QString folded = foldedPath(path);
+    if (folded.isEmpty())
+        return true;
+    const auto at = m_keys.lower_bound(folded);
+    return at != m_keys.end() && (at->first == folded || isDescendant(at->first, folded));
+}
+
+bool Hive::createKey(const QStringList &path) {
+    if (hasKey(path))
+        return false;
+    dropEmptyEntriesAbove(makeEntry(foldedPath(path), path.join(QLatin1Char('\\')).toUtf8()));
+    return true;
+}
+
 QStringView Hive::nameOf(const Slot &slot) const {
     return QStringView(m_names).sliced(slot.nameAt, slot.nameLength);
 }
 
-QByteArray Hive::dataOf(const Slot &slot) const {
-    return m_data.sliced(slot.dataAt, slot.dataLength);
+QByteArrayView Hive::dataOf(const Slot &slot) const {
+    return QByteArrayView(m_data).sliced(slot.dataAt, slot.dataLength);
 }
 
 const Hive::Slot *Hive::findSlot(const Key &key, QStringView name) const {
     for (const Slot &slot : key.values) {
-        if (nameOf(slot).compare(name, Qt::CaseInsensitive) == 0)
+        if (sameName(nameOf(slot), name))
             return &slot;
     }
     return nullptr;
 }
 
-void Hive::putValue(Key &key, QStringView name, std::uint32_t type, QByteArrayView data,
-                    bool checkExisting) {
-    if (checkExisting) {
-        if (const Slot *found = findSlot(key, name)) {
-            Slot &slot = key.values[static_cast<std::size_t>(found - key.values.data())];
-            m_unusedBytes += slot.dataLength;
-            slot.type = type;
-            slot.dataAt = offsetOf(m_data.size());
-            slot.dataLength = offsetOf(data.size());
-            m_data.append(data);
-            return;
-        }
-    }
+void Hive::appendValue(Key &key, QStringView name, std::uint32_t type, QByteArrayView data) {
     Slot slot;
     slot.nameAt = offsetOf(m_names.size());
     slot.nameLength = offsetOf(name.size());
@@ -465,6 +240,40 @@ void Hive::putValue(Key &key, QStringView name, std::uint32_t type, QByteArrayVi
     m_data.append(data);
     slot.type = type;
     key.values.push_back(slot);
+}
+
+std::optional<HiveValue> Hive::value(const QStringList &path, const QString &name) const {
+    const auto at = m_keys.find(foldedPath(path));
+    if (at == m_keys.end())
+        return std::nullopt;
+    const Slot *slot = findSlot(at->second, name);
+    if (!slot)
+        return std::nullopt;
+    return HiveValue{nameOf(*slot).toString(), slot->type, dataOf(*slot).toByteArray()};
+}
+
+void Hive::setValue(const QStringList &path, const QString &name, std::uint32_t type,
+                    const QByteArray &data) {
+    const QString folded = foldedPath(path);
+    auto at = m_keys.find(folded);
+    if (at == m_keys.end()) {
+        const bool existed = hasKey(path);
+        at = makeEntry(folded, path.join(QLatin1Char('\\')).toUtf8());
+        if (!existed)
+            dropEmptyEntriesAbove(at);
+    }
+    Key &key = at->second;
+    if (const Slot *found = findSlot(key, name)) {
+        Slot &slot = key.values[static_cast<std::size_t>(found - key.values.data())];
+        m_unusedBytes += slot.dataLength;
+        slot.type = type;
+        slot.dataAt = offsetOf(m_data.size());
+        slot.dataLength = offsetOf(data.size());
+        m_data.append(data);
+    } else {
+        appendValue(key, name, type, data);
+    }
+    compactIfWasteful();
 }
 
 void Hive::settle() {
@@ -481,8 +290,7 @@ void Hive::settle() {
         for (std::size_t run = 0; run < order.size();) {
             std::size_t end = run + 1;
             while (end < order.size() &&
-                   nameOf(values[order[run]])
-                           .compare(nameOf(values[order[end]]), Qt::CaseInsensitive) == 0)
+                   sameName(nameOf(values[order[run]]), nameOf(values[order[end]])))
                 ++end;
             if (end - run > 1) {
                 Slot &first = values[order[run]];
@@ -505,6 +313,8 @@ void Hive::settle() {
         values.resize(kept);
         values.shrink_to_fit();
     }
+    // A key above another one needs no entry of its own unless it holds
+    // values.
     for (auto at = m_keys.begin(); at != m_keys.end();) {
         if (at->second.values.empty() && (at->first.isEmpty() || isParentOfNext(at)))
             at = m_keys.erase(at);
@@ -517,8 +327,6 @@ void Hive::settle() {
 }
 
 void Hive::compactIfWasteful() {
-    // Replaced values leave their old bytes behind; once they are most of
-    // the buffers, the live values are copied into new ones.
     const qsizetype held = m_data.size() + 2 * m_names.size();
     if (m_unusedBytes < 4096 || m_unusedBytes * 2 < held)
         return;
@@ -529,7 +337,7 @@ void Hive::compactIfWasteful() {
             const qsizetype nameAt = names.size();
             names.append(nameOf(slot));
             const qsizetype dataAt = data.size();
-            data.append(m_data.constData() + slot.dataAt, slot.dataLength);
+            data.append(dataOf(slot));
             slot.nameAt = offsetOf(nameAt);
             slot.dataAt = offsetOf(dataAt);
         }
@@ -539,46 +347,16 @@ void Hive::compactIfWasteful() {
     m_unusedBytes = 0;
 }
 
-bool Hive::hasKey(const QStringList &path) const {
-    const QString folded = foldedPath(path);
-    if (folded.isEmpty())
-        return true;
-    const auto at = m_keys.lower_bound(folded);
-    return at != m_keys.end() && (at->first == folded || isDescendant(at->first, folded));
-}
-
-bool Hive::createKey(const QStringList &path) {
-    if (hasKey(path))
-        return false;
-    bool created = false;
-    const auto at = makeEntry(foldedPath(path), path.join(QLatin1Char('\\')).toUtf8(), &created);
-    dropEmptyEntriesAbove(at);
-    return created;
-}
-
-std::optional<HiveValue> Hive::value(const QStringList &path, const QString &name) const {
-    const auto at = findEntry(foldedPath(path));
-    if (at == m_keys.end())
-        return std::nullopt;
-    const Slot *slot = findSlot(at->second, name);
-    if (!slot)
-        return std::nullopt;
-    return HiveValue{nameOf(*slot).toString(), slot->type, dataOf(*slot)};
-}
-
-void Hive::setValue(const QStringList &path, const QString &name, std::uint32_t type,
-                    const QByteArray &data) {
-    const QString folded = foldedPath(path);
-    auto at = findEntry(folded);
-    if (at == m_keys.end()) {
-        const bool existed = hasKey(path);
-        bool created = false;
-        at = makeEntry(folded, path.join(QLatin1Char('\\')).toUtf8(), &created);
-        if (!existed)
-            dropEmptyEntriesAbove(at);
+void Hive::forEachKey(const std::function<void(QByteArrayView path)> &key,
+                      const std::function<void(QStringView name, std::uint32_t type,
+                                               QByteArrayView data)> &value) const {
+    for (auto at = m_keys.begin(); at != m_keys.end(); ++at) {
+        if (at->second.values.empty() && (at->first.isEmpty() || isParentOfNext(at)))
+            continue;
+        key(at->second.path);
+        for (const Slot &slot : at->second.values)
+            value(nameOf(slot), slot.type, dataOf(slot));
     }
-    putValue(at->second, name, type, data, true);
-    compactIfWasteful();
 }
 
 bool Hive::operator==(const Hive &other) const {
@@ -591,158 +369,36 @@ bool Hive::operator==(const Hive &other) const {
         for (std::size_t i = 0; i < a->second.values.size(); ++i) {
             const Slot &x = a->second.values[i];
             const Slot &y = b->second.values[i];
-            if (x.type != y.type || nameOf(x) != other.nameOf(y) ||
-                QByteArrayView(m_data).sliced(x.dataAt, x.dataLength) !=
-                    QByteArrayView(other.m_data).sliced(y.dataAt, y.dataLength))
+            if (x.type != y.type || nameOf(x) != other.nameOf(y) || dataOf(x) != other.dataOf(y))
                 return false;
         }
     }
     return true;
 }
 
-std::optional<Hive> Hive::parse(QByteArrayView text, const QString &rootName) {
-    // Too long for the store, or cut short: every line of a whole file ends
-    // with a line end, as the store and the registry editor write it.
-    if (text.size() > kMaxTextSize || text.isEmpty() || text.back() != '\n')
-        return std::nullopt;
-    Lines lines(text, text.startsWith(kByteOrderMark) ? 3 : 0);
-
-    Hive hive(rootName);
-    bool headerSeen = false;
-    Key *section = nullptr; // the key of the current section
-    QByteArrayView raw;
-    while (lines.next(raw)) {
-        const QByteArrayView line = raw.trimmed();
-        if (line.isEmpty() || line.startsWith(';'))
-            continue;
-        if (!headerSeen) {
-            if (line != kHeader)
-                return std::nullopt;
-            headerSeen = true;
-            continue;
-        }
-        if (line.startsWith('[')) {
-            // Inside the brackets the names are taken as they are, spaces
-            // included.
-            const qsizetype open = raw.indexOf('[');
-            const qsizetype close = raw.lastIndexOf(']');
-            if (close <= open || !raw.sliced(close + 1).trimmed().isEmpty())
-                return std::nullopt;
-            const QByteArrayView innerBytes = raw.sliced(open + 1, close - open - 1);
-            if (!isUtf8(innerBytes))
-                return std::nullopt;
-            const QString inner = fromUtf8(innerBytes);
-            if (!inner.startsWith(rootName, Qt::CaseInsensitive))
-                return std::nullopt;
-            QStringView rest = QStringView(inner).sliced(rootName.size());
-            if (!rest.isEmpty() && !rest.startsWith(u'\\'))
-                return std::nullopt;
-            if (!rest.isEmpty())
-                rest = rest.sliced(1);
-            const std::optional<QString> folded = checkedFoldedPath(rest);
-            if (!folded)
-                return std::nullopt;
-            if (rest.endsWith(u'\\'))
-                rest.chop(1);
-            bool created = false;
-            section = &hive.makeEntry(*folded, rest.toUtf8(), &created)->second;
-            continue;
-        }
-        if (!section)
-            return std::nullopt;
-
-        // A value: "name"=data or @=data.
-        qsizetype pos = 0;
-        QString name;
-        if (line.startsWith('@')) {
-            pos = 1;
-        } else {
-            const auto quoted = readQuoted(line, pos);
-            if (!quoted || !isUtf8(*quoted))
-                return std::nullopt;
-            name = fromUtf8(*quoted);
-            if (!isValidValueName(name))
-                return std::nullopt;
-        }
-        while (pos < line.size() && isSpace(line[pos]))
-            ++pos;
-        if (pos >= line.size() || line[pos] != '=')
-            return std::nullopt;
-        const QByteArrayView data = line.sliced(pos + 1).trimmed();
-
-        if (data.startsWith('"')) {
-            qsizetype end = 0;
-            auto quoted = readQuoted(data, end);
-            if (!quoted || !data.sliced(end).trimmed().isEmpty())
-                return std::nullopt;
-            hive.putValue(*section, name, kRegSz, quoted->append('\0'), false);
-        } else if (data.startsWith("dword:")) {
-            const auto n = readHexNumber(data.sliced(6).trimmed(), 8, true);
-            if (!n)
-                return std::nullopt;
-            char bytes[4];
-            for (int b = 0; b < 4; ++b)
-                bytes[b] = static_cast<char>((*n >> (8 * b)) & 0xff);
-            hive.putValue(*section, name, kRegDword, QByteArrayView(bytes, 4), false);
-        } else if (data.startsWith("hex")) {
-            std::uint32_t type = kRegBinary;
-            const qsizetype colon = data.indexOf(':');
-            if (colon < 0)
-                return std::nullopt;
-            const QByteArrayView kind = data.first(colon);
-            if (kind != "hex") {
-                if (!kind.startsWith("hex(") || !kind.endsWith(')'))
-                    return std::nullopt;
-                const auto code = readHexNumber(kind.sliced(4, kind.size() - 5), 8, false);
-                if (!code)
-                    return std::nullopt;
-                type = *code;
-            }
-            QByteArray list = data.sliced(colon + 1).toByteArray();
-            while (list.endsWith('\\')) {
-                QByteArrayView more;
-                if (!lines.next(more))
-                    return std::nullopt;
-                list.chop(1);
-                list.append(more.trimmed());
-            }
-            const auto bytes = readHexList(list);
-            if (!bytes)
-                return std::nullopt;
-            hive.putValue(*section, name, type, *bytes, false);
-        } else {
-            // Deletion entries ("=-") and anything else have no place in a
-            // store.
-            return std::nullopt;
-        }
-    }
-    if (!headerSeen)
-        return std::nullopt;
-    hive.settle();
-    return hive;
+bool Hive::Builder::openKey(QStringView path) {
+    const std::optional<QList<QStringView>> names = pathNames(path);
+    if (!names)
+        return false;
+    if (path.endsWith(u'\\'))
+        path.chop(1);
+    m_key = &m_hive.makeEntry(foldedPath(*names), path.toUtf8())->second;
+    return true;
 }
 
-// Each key's section in the order of the folded paths, so a key's subkeys
-// follow it. A key above another one needs no section of its own unless it
-// holds values: reading a section makes every key above it.
-QByteArray Hive::serialize() const {
-    QByteArray out(kHeader);
-    out.append("\n\n");
-    const QByteArray root = m_rootName.toUtf8();
-    for (auto at = m_keys.begin(); at != m_keys.end(); ++at) {
-        const Key &key = at->second;
-        if (key.values.empty() && (at->first.isEmpty() || isParentOfNext(at)))
-            continue;
-        out.append('[').append(root);
-        if (!key.path.isEmpty())
-            out.append('\\').append(key.path);
-        out.append("]\n");
-        for (const Slot &slot : key.values)
-            appendValueLine(out, nameOf(slot), slot.type,
-                            QByteArrayView(m_data).sliced(slot.dataAt, slot.dataLength));
-        out.append('\n');
-    }
-    return out;
+bool Hive::Builder::addValue(QStringView name, std::uint32_t type, QByteArrayView data) {
+    if (!m_key)
+        return false;
+    // Names read twice are settled at the end, in one sort, not looked up
+    // here for every value.
+    m_hive.appendValue(*m_key, name, type, data);
+    return true;
+}
+
+Hive Hive::Builder::take() {
+    m_hive.settle();
+    m_key = nullptr;
+    return std::move(m_hive);
 }
 
 } // namespace bmi::settings

@@ -1,5 +1,7 @@
 #include "settings/ModRegistry.h"
 
+#include "settings/Ansi.h"
+
 #include <QDebug>
 #include <QLocale>
 
@@ -40,14 +42,6 @@ void report(const InternalFailure &failure, const char *routine) {
 // Texts cross the registry calls in the platform's ANSI code page.
 QByteArray toAnsi(const QString &text) {
     return text.toLocal8Bit();
-}
-// A byte order mark at the start is part of the text, so the bytes are
-// decoded behind a letter of their own: Qt's decoder drops a mark at the
-// start, and "\uFEFFMetric" would read as "Metric".
-QString fromAnsi(const QByteArray &bytes) {
-    QByteArray prefixed(1, 'a');
-    prefixed.append(bytes);
-    return QString::fromLocal8Bit(prefixed).mid(1);
 }
 
 QString textOf(const TaggedValue &value) {

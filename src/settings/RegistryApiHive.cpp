@@ -3,14 +3,12 @@
 // table of handles that names its root and path. Every call looks at the
 // hive as it is on disk now (HiveStore reads the file again only when it has
 // changed), so changes made by another running copy are seen at once.
-#ifndef _WIN32
-
+#include "settings/Ansi.h"
 #include "settings/HiveStore.h"
 #include "settings/RegistryApi.h"
 
 #include <QMutex>
 #include <QMutexLocker>
-#include <QStringDecoder>
 
 #include <array>
 #include <cstring>
@@ -73,11 +71,9 @@ RegKey addHandle(OpenKey key) {
     return handle;
 }
 
-// Names arrive as C strings in the local 8-bit encoding; a byte order mark
-// at the start is part of the name (QString::fromLocal8Bit would drop it).
-QString fromAnsi(const QByteArray &text) {
-    QStringDecoder decoder(QStringDecoder::System, QStringDecoder::Flag::ConvertInitialBom);
-    return decoder.decode(QByteArrayView(text.constData()));
+// Names arrive as C strings: they end at the first NUL.
+QString nameOf(const QByteArray &text) {
+    return fromAnsi(QByteArray(text.constData()));
 }
 
 // The key `subKey` names below `root`, or the error code that says why not.
@@ -85,7 +81,7 @@ RegResult keyBelow(RegKey root, const QByteArray &subKey, OpenKey *result) {
     const std::optional<OpenKey> base = resolve(root);
     if (!base)
         return kErrorInvalidHandle;
-    const std::optional<QStringList> below = Hive::splitPath(fromAnsi(subKey));
+    const std::optional<QStringList> below = Hive::splitPath(nameOf(subKey));
     if (!below || base->path.size() + below->size() > Hive::kMaxKeyDepth)
         return kErrorBadPathname;
     *result = OpenKey{base->rootName, base->path + *below};
@@ -116,7 +112,7 @@ RegResult regQueryValueEx(RegKey key, const QByteArray &valueName, std::uint32_t
     const std::shared_ptr<const Hive> hive = readHive(open->rootName);
     if (!hive->hasKey(open->path))
         return kErrorKeyDeleted;
-    const std::optional<HiveValue> value = hive->value(open->path, fromAnsi(valueName));
+    const std::optional<HiveValue> value = hive->value(open->path, nameOf(valueName));
     if (!value)
         return kErrorFileNotFound;
     if (type)
@@ -159,7 +155,7 @@ RegResult regSetValueEx(RegKey key, const QByteArray &valueName, std::uint32_t t
     const std::optional<OpenKey> open = resolve(key);
     if (!open)
         return kErrorInvalidHandle;
-    const QString name = fromAnsi(valueName);
+    const QString name = nameOf(valueName);
     if (!Hive::isValidValueName(name) || (!data && size > 0))
         return kErrorInvalidParameter;
     const QByteArray bytes(data, static_cast<qsizetype>(size));
@@ -186,5 +182,3 @@ RegResult regCloseKey(RegKey key) {
 }
 
 } // namespace bmi::settings
-
-#endif // !_WIN32

@@ -46,35 +46,41 @@ QByteArray filled(QByteArray head, qsizetype size, const std::function<QByteArra
 
 struct PathRow {
     const char *sentence;
-    QStringList path;
-    bool allowed;
+    QString text;
+    std::optional<QStringList> names; // nullopt: not a key path
 };
 
+PathRow joined(const char *sentence, const QStringList &names, bool allowed) {
+    return {sentence, names.join(QLatin1Char('\\')),
+            allowed ? std::optional<QStringList>(names) : std::nullopt};
+}
+
+// The same rules for a path a program passes to the registry calls and for
+// a key a file names.
 TEST(HiveTest, KeyPathsKeepThePlatformsLimits) {
+    const QStringList software = {QStringLiteral("Software"), QStringLiteral("Kelvane")};
     const std::vector<PathRow> rows = {
-        {"512 levels below the root are allowed", names(512, QStringLiteral("a")), true},
-        {"a 513th level is not", names(513, QStringLiteral("a")), false},
-        {"a name of 255 characters is allowed",
-         {QStringLiteral("Software"), QString(255, QLatin1Char('n'))},
-         true},
-        {"a name of 256 characters is not",
-         {QStringLiteral("Software"), QString(256, QLatin1Char('n'))},
-         false},
+        joined("512 levels below the root are allowed", names(512, QStringLiteral("a")), true),
+        joined("a 513th level is not", names(513, QStringLiteral("a")), false),
+        joined("a name of 255 characters is allowed",
+               {QStringLiteral("Software"), QString(255, QLatin1Char('n'))}, true),
+        joined("a name of 256 characters is not",
+               {QStringLiteral("Software"), QString(256, QLatin1Char('n'))}, false),
+        {"one trailing backslash is allowed", QStringLiteral("Software\\Kelvane\\"), software},
+        {"two are not", QStringLiteral("Software\\Kelvane\\\\"), std::nullopt},
+        {"a leading backslash is not", QStringLiteral("\\Software\\Kelvane"), std::nullopt},
+        {"an empty name is not", QStringLiteral("Software\\\\Kelvane"), std::nullopt},
+        {"a control character is not", QStringLiteral("Soft\tware\\Kelvane"), std::nullopt},
     };
     for (const PathRow &row : rows) {
         SCOPED_TRACE(row.sentence);
-        const QString text = row.path.join(QLatin1Char('\\'));
-        const std::optional<QStringList> split = Hive::splitPath(text);
-        EXPECT_EQ(split.has_value(), row.allowed);
-        if (split) {
-            EXPECT_EQ(*split, row.path);
-        }
+        EXPECT_EQ(Hive::splitPath(row.text), row.names);
 
         // A file with such a key is no file of the store.
-        const std::optional<Hive> hive = Hive::parse(hiveWithKey(text), kRoot);
-        EXPECT_EQ(hive.has_value(), row.allowed);
-        if (hive) {
-            const std::optional<HiveValue> value = hive->value(row.path, QStringLiteral("V"));
+        const std::optional<Hive> hive = Hive::parse(hiveWithKey(row.text), kRoot);
+        EXPECT_EQ(hive.has_value(), row.names.has_value());
+        if (hive && row.names) {
+            const std::optional<HiveValue> value = hive->value(*row.names, QStringLiteral("V"));
             ASSERT_TRUE(value.has_value());
             EXPECT_EQ(value->data, QByteArray("x\0", 2));
         }
@@ -209,16 +215,23 @@ TEST(HiveTest, ANumberCutShortIsNoValue) {
               QByteArray("\x00\x01\x0b", 3));
 }
 
-// A file cut anywhere (a copy that stopped, a disk that filled up)
-// is either refused, or keeps only values exactly as the whole file has
-// them; it never holds a value the whole file does not.
-TEST(HiveTest, AFileCutAnywhereNeverReadsAsOtherValues) {
-    const QByteArray file = "\xEF\xBB\xBFREGEDIT4\r\n\r\n; kept by hand\r\n"
+// A file cut anywhere (a copy that stopped, a disk that filled up): cut
+// inside a line, or inside a hex list that goes on over the next line, it
+// is no whole file. Cut at the end of any other line, it reads as the lines
+// before the cut, nothing more: the values whose lines it holds, as the
+// whole file has them, and none of the values after the cut. The format has
+// no mark of its end that would tell such a cut.
+TEST(HiveTest, AFileCutAtALineEndReadsAsTheLinesBeforeTheCut) {
+    const QByteArray header = "\xEF\xBB\xBFREGEDIT4\r\n";
+    const QByteArray listGoesOn = "\"Bytes\"=hex:00,01,02,03,04,05,06,07,08,09,0a,0b,0c,0d,0e,0f,"
+                                  "10,11,12,13,14,15,\\\r\n";
+    const QByteArray file = header +
+                            "\r\n; kept by hand\r\n"
                             "[HKEY_LOCAL_MACHINE\\Software\\Kelvane\\BMI]\r\n"
                             "\"Units\"=\"Metric\"\r\n"
-                            "\"Count\"=dword:00012345\r\n"
-                            "\"Bytes\"=hex:00,01,02,03,04,05,06,07,08,09,0a,0b,0c,0d,0e,0f,10,11,"
-                            "12,13,14,15,\\\r\n  16,17,18\r\n"
+                            "\"Count\"=dword:00012345\r\n" +
+                            listGoesOn +
+                            "  16,17,18\r\n"
                             "@=hex(2):25,00\r\n\r\n"
                             "[HKEY_LOCAL_MACHINE\\Software\\Other]\r\n\"Last\"=\"x\"\r\n";
     const std::optional<Hive> whole = Hive::parse(file, kRoot);
@@ -226,27 +239,35 @@ TEST(HiveTest, AFileCutAnywhereNeverReadsAsOtherValues) {
     const QStringList bmi = {QStringLiteral("Software"), QStringLiteral("Kelvane"),
                              QStringLiteral("BMI")};
     const QStringList other = {QStringLiteral("Software"), QStringLiteral("Other")};
-    const std::vector<std::pair<QStringList, QString>> values = {
-        {bmi, QStringLiteral("Units")},  {bmi, QStringLiteral("Count")},
-        {bmi, QStringLiteral("Bytes")},  {bmi, QString()},
-        {other, QStringLiteral("Last")},
+    struct Line {
+        QStringList path;
+        QString name;
+        QByteArray last; // the value's last line
     };
-    int accepted = 0;
+    const std::vector<Line> values = {
+        {bmi, QStringLiteral("Units"), "\"Units\"=\"Metric\"\r\n"},
+        {bmi, QStringLiteral("Count"), "\"Count\"=dword:00012345\r\n"},
+        {bmi, QStringLiteral("Bytes"), "  16,17,18\r\n"},
+        {bmi, QString(), "@=hex(2):25,00\r\n"},
+        {other, QStringLiteral("Last"), "\"Last\"=\"x\"\r\n"},
+    };
+    const qsizetype insideTheList = file.indexOf(listGoesOn) + listGoesOn.size();
     for (qsizetype cut = 0; cut < file.size(); ++cut) {
         SCOPED_TRACE(cut);
         const std::optional<Hive> part = Hive::parse(file.first(cut), kRoot);
+        const bool atALineEnd = cut > 0 && file[cut - 1] == '\n';
+        EXPECT_EQ(part.has_value(), atALineEnd && cut >= header.size() && cut != insideTheList);
         if (!part)
             continue;
-        ++accepted;
-        EXPECT_TRUE(file[cut - 1] == '\n') << "only a file cut at a line end is read";
-        for (const auto &[path, name] : values) {
-            const std::optional<HiveValue> got = part->value(path, name);
-            if (got) {
-                EXPECT_EQ(*got, *whole->value(path, name)) << name.toStdString();
+        for (const Line &line : values) {
+            const bool before = cut >= file.indexOf(line.last) + line.last.size();
+            const std::optional<HiveValue> got = part->value(line.path, line.name);
+            EXPECT_EQ(got.has_value(), before) << line.name.toStdString();
+            if (got && before) {
+                EXPECT_EQ(*got, *whole->value(line.path, line.name)) << line.name.toStdString();
             }
         }
     }
-    EXPECT_GT(accepted, 0);
 }
 
 // A name is kept as the bytes the file spells it with; bytes that are no
