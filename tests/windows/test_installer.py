@@ -43,8 +43,10 @@ UNINSTALL_KEY = r"Software\Microsoft\Windows\CurrentVersion\Uninstall\KelvaneBmi
 UNITS_KEY = r"Software\Kelvane\BMI"
 SETUP_TITLE = f"{PRODUCT} Setup"
 UNINSTALL_TITLE = f"{PRODUCT} Uninstall"
-# The installer's and uninstaller's exit code when a copy of the program runs.
+# The installer's and uninstaller's exit codes: a copy of the program runs;
+# an installed file could not be removed.
 EXIT_RUNNING = 3
+EXIT_FILES_LEFT = 4
 # Wine's display driver records, which Wine writes afresh whenever it starts.
 WINE_CHURN = re.compile(r"^\[System\\\\CurrentControlSet\\\\Control\\\\Class\\\\")
 # The program's own key, with the unit choice, in the registry's 32-bit view.
@@ -244,8 +246,9 @@ def scenario_all_users_silently_as_a_package_manager(s):
 @windows
 def scenario_a_running_copy_stops_uninstaller_and_installer(s):
     """With the installed program running, the quiet uninstall and silent
-    installations for either mode end with exit code 3 and change nothing;
-    once it is closed, the uninstall goes through."""
+    installations for either mode end with exit code 3 and change nothing.
+    Once it is closed, a file that cannot be removed keeps the entry; then
+    the uninstall goes through."""
     before = files_of(s)
     s.wine(SETUP, "/S", "/CurrentUser", timeout=300)
     s.wait_wineserver()
@@ -271,6 +274,21 @@ def scenario_a_running_copy_stops_uninstaller_and_installer(s):
         check(entry(s, "HKLM", "DisplayName") is None, f"{what} registered all users")
     start_and_choose_metric(s, None)
     equal(s.wait_exit(timeout=60), 0, "the program's exit status")
+
+    # An installed file that cannot be removed (here a folder has taken its
+    # name): the uninstall ends with exit code 4, and the entry and the
+    # uninstaller stay for another try.
+    blocked = os.path.join(per_user_folder(s), "LICENSE.txt")
+    os.rename(blocked, blocked + ".moved")
+    os.makedirs(os.path.join(blocked, "in the way"))
+    equal(s.run_command_line(command), EXIT_FILES_LEFT, f"the exit status of {command}")
+    s.wait_wineserver()
+    check(os.path.isfile(os.path.join(per_user_folder(s), "Uninstall.exe")),
+          "the uninstaller removed itself although a file was left")
+    equal(entry(s, "HKCU", "QuietUninstallString"), command, "the entry with a file left")
+    shutil.rmtree(blocked)
+    os.rename(blocked + ".moved", blocked)
+
     equal(s.run_command_line(command), 0, f"the exit status of {command} once it is closed")
     check_uninstalled(s, per_user_folder(s), "HKCU", before)
 
