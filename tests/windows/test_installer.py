@@ -233,7 +233,7 @@ def scenario_all_users_silently_as_a_package_manager(s):
     QuietUninstallString run as written, whose exit status is the
     uninstall's."""
     before = files_of(s)
-    equal(s.wine(SETUP, "/S", "/AllUsers", timeout=300).returncode, 0, "the installer's exit status")
+    s.wine(SETUP, "/S", "/AllUsers", timeout=300)  # fails on a non-zero exit status
     s.wait_wineserver()
     start_and_choose_metric(s, check_installed(s, all_users_folder(s), "HKLM", before))
     command = entry(s, "HKLM", "QuietUninstallString")
