@@ -8,8 +8,10 @@
 #   5. the end-to-end test: the program from the zip's folder under Wine,
 #      driven with real keys and clicks and read from the screen
 #      (tests/windows/test_program.py);
-#   6. the installer and uninstaller under Wine, silent, for the current user
-#      and for all users (tests/windows/test_installer.py).
+#   6. the installer and uninstaller under Wine as users and package managers
+#      run them: through the pages and silently, the registered uninstall
+#      commands, a running copy, an update (tests/windows/test_installer.py,
+#      which also makes an earlier version's installer with makensis).
 # Every step runs even when an earlier one failed (as far as it can without
 # it); the exit status is non-zero when any failed.
 #

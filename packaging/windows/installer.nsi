@@ -5,11 +5,27 @@
 ; Built by the windows_installer target of packaging/windows/CMakeLists.txt:
 ;   makensis -DSTAGE=<folder> -DVERSION=<x.y.z> -DFILE_VERSION=<x.yy.zzzz>
 ;            -DOUTFILE=<setup.exe> -DICON=<bmi.ico> installer.nsi
+; with <folder>.files.nsh written from the same folder by UninstallList.cmake.
 ;
 ; Silent use: setup.exe /S [/CurrentUser | /AllUsers] [/D=<folder>]
-;             Uninstall.exe /S
-; Uninstalling removes everything the installer put in place. The unit
-; choice the program keeps in the registry is the user's, and stays.
+; The uninstaller is registered as it is to be run, in place, so that whoever
+; runs it gets its real exit code:
+;   "<folder>\Uninstall.exe" /CurrentUser|/AllUsers [/S] _?=<folder>
+;
+; The installer starts with the rights of the person who starts it: an
+; installation for the current user needs no administrator rights and writes
+; nothing under HKEY_LOCAL_MACHINE. Only an installation for all users asks
+; Windows for the rights, by starting itself again with them.
+;
+; A running copy of the program (its mark, or its locked program file) stops
+; both: interactively they ask for it to be closed, silently they end with
+; exit code 3 and have changed nothing. Installing over an earlier
+; installation first removes the files that installation listed, so nothing
+; the new version dropped stays behind. Uninstalling removes everything the
+; installer put in place, and the entry among the installed programs only
+; once that is gone (exit code 4 otherwise). The unit choice the program
+; keeps in the registry is the user's, and stays; so do a user's own files in
+; the program's folder.
 
 Unicode true
 Target amd64-unicode
@@ -21,14 +37,25 @@ SetCompressor /SOLID lzma
 !define MAKER "Kelvane Inc."
 !define EXE "kelvane-bmi.exe"
 !define UNINSTALL_KEY "Software\Microsoft\Windows\CurrentVersion\Uninstall\KelvaneBmiCalculator"
+; The named mutexes a running copy holds (src/platform/RunningMark.h), in the
+; session's namespace ("Local\") and the global one ("Global\").
+!define RUNNING_MARK "KelvaneBmiCalculatorRunning"
+; The files and folders an installation put in place, kept in its folder.
+!define FILE_LIST "Uninstall.lst"
+; Exit codes beside NSIS's own (1 cancelled, 2 aborted).
+!define EXIT_RUNNING 3
+!define EXIT_FILES_LEFT 4
 
 Name "${PRODUCT}"
 OutFile "${OUTFILE}"
 BrandingText "${PRODUCT} ${VERSION}"
 
+; MultiUser's page offers both modes only at a level that allows all users;
+; the level Windows is asked for is set after it, below.
 !define MULTIUSER_EXECUTIONLEVEL Highest
 !define MULTIUSER_MUI
 !define MULTIUSER_INSTALLMODE_COMMANDLINE
+!define MULTIUSER_INSTALLMODE_DEFAULT_CURRENTUSER
 !define MULTIUSER_USE_PROGRAMFILES64
 !define MULTIUSER_INSTALLMODE_INSTDIR "Kelvane\BMI Calculator"
 ; An earlier installation's folder and mode are kept where the uninstaller's
@@ -37,14 +64,20 @@ BrandingText "${PRODUCT} ${VERSION}"
 !define MULTIUSER_INSTALLMODE_INSTDIR_REGISTRY_VALUENAME "InstallLocation"
 !define MULTIUSER_INSTALLMODE_DEFAULT_REGISTRY_KEY "${UNINSTALL_KEY}"
 !define MULTIUSER_INSTALLMODE_DEFAULT_REGISTRY_VALUENAME "InstallMode"
+!define MULTIUSER_PAGE_CUSTOMFUNCTION_PRE InstallModePage
+!define MULTIUSER_PAGE_CUSTOMFUNCTION_LEAVE InstallModeChosen
 !include MultiUser.nsh
 !include MUI2.nsh
 !include x64.nsh
+!include TextFunc.nsh
+; No elevation asked at start (the manifest's asInvoker): see Elevate.
+RequestExecutionLevel user
 
 !define MUI_ICON "${ICON}"
 !define MUI_UNICON "${ICON}"
 !define MUI_ABORTWARNING
-!define MUI_FINISHPAGE_RUN "$INSTDIR\${EXE}"
+!define MUI_FINISHPAGE_RUN
+!define MUI_FINISHPAGE_RUN_FUNCTION StartProgram
 
 !insertmacro MULTIUSER_PAGE_INSTALLMODE
 !insertmacro MUI_PAGE_LICENSE "${STAGE}\LICENSE.txt"
@@ -63,24 +96,232 @@ VIAddVersionKey /LANG=${LANG_ENGLISH} "FileVersion" "${FILE_VERSION}"
 VIAddVersionKey /LANG=${LANG_ENGLISH} "ProductVersion" "${FILE_VERSION}"
 VIAddVersionKey /LANG=${LANG_ENGLISH} "LegalCopyright" "Copyright (C) 2026 ${MAKER}"
 
+; A file that cannot be written (a copy of the program that holds no mark)
+; offers Retry and Cancel only; a silent installation then stops instead of
+; going on without it.
+AllowSkipFiles off
+
+; "Admin" when this process already has administrator rights.
+Var Elevated
+; The command line without the program's name.
+Var Parameters
+; The first installed file the uninstaller could not remove.
+Var Left
+
+!include "${STAGE}.files.nsh"
+
+; -- both: the rights, and a running copy --------------------------------------
+
+!macro SHARED_FUNCTIONS UN
+; Starts this program again with administrator rights (Windows asks the
+; person for them) for all users, with the same command line, waits for it
+; and ends with its exit code. $0: the arguments to add.
+Function ${UN}Elevate
+  HideWindow
+  StrCpy $5 "$EXEPATH"
+  StrCpy $6 "$Parameters /AllUsers $0"
+  ; SHELLEXECUTEINFOW, 112 bytes, with SEE_MASK_NOCLOSEPROCESS (0x40);
+  ; its padding spelled out.
+  System::Call '*(i 112, i 0x40, p $HWNDPARENT, w "runas", w r5, w r6, p 0, i 1, i 0, p 0, p 0, p 0, p 0, i 0, i 0, p 0, p 0) p .r1'
+  System::Call 'shell32::ShellExecuteExW(p r1) i .r2'
+  System::Call '*$1(i, i, p, p, p, p, p, i, i, p, p, p, p, i, i, p, p .r3)'
+  System::Free $1
+  ${If} $2 = 0
+    ; Refused, or the person said no.
+    SetErrorLevel 1
+    Quit
+  ${EndIf}
+  System::Call 'kernel32::WaitForSingleObject(p r3, i -1)'
+  System::Call 'kernel32::GetExitCodeProcess(p r3, *i .r4)'
+  System::Call 'kernel32::CloseHandle(p r3)'
+  SetErrorLevel $4
+  Quit
+FunctionEnd
+
+; Whether a copy of the program runs, in $0 ("" when none): its mark, in the
+; session for an installation for the current user, in every session for one
+; for all users; or, for a copy that marks nothing, its program file in $1
+; held open. A mark another user made and we may not open (error 5) counts.
+Function ${UN}ProgramRunning
+  StrCpy $2 "Local"
+  StrCmp $MultiUser.InstallMode "AllUsers" 0 +2
+  StrCpy $2 "Global"
+  StrCpy $2 "$2\${RUNNING_MARK}"
+  System::Call 'kernel32::OpenMutexW(i 0x00100000, i 0, w r2) p .r0 ?e'
+  Pop $3
+  ${If} $0 P<> 0
+    System::Call 'kernel32::CloseHandle(p r0)'
+    StrCpy $0 "running"
+    Return
+  ${EndIf}
+  StrCpy $0 ""
+  ${If} $3 = 5
+    StrCpy $0 "running"
+  ${ElseIf} ${FileExists} "$1\${EXE}"
+    ClearErrors
+    FileOpen $3 "$1\${EXE}" a
+    ${If} ${Errors}
+      StrCpy $0 "running"
+    ${Else}
+      FileClose $3
+    ${EndIf}
+  ${EndIf}
+FunctionEnd
+
+; Waits until no copy of the program runs in folder $1: asks the person to
+; close it, as often as they choose Retry. Cancel, or any silent run, ends
+; here with exit code 3, before anything is changed.
+Function ${UN}WaitUntilClosed
+  retry:
+    Call ${UN}ProgramRunning
+    StrCmp $0 "" 0 +2
+    Return
+    MessageBox MB_RETRYCANCEL|MB_ICONEXCLAMATION \
+      "${PRODUCT} is running.$\r$\n$\r$\nClose it, then choose Retry." \
+      /SD IDCANCEL IDRETRY retry
+  DetailPrint "${PRODUCT} is running; nothing was changed."
+  SetErrorLevel ${EXIT_RUNNING}
+  Abort
+FunctionEnd
+!macroend
+!insertmacro SHARED_FUNCTIONS ""
+!insertmacro SHARED_FUNCTIONS "un."
+
+; -- the installer ---------------------------------------------------------------
+
 Function .onInit
   ${IfNot} ${RunningX64}
     MessageBox MB_ICONSTOP|MB_OK "${PRODUCT} needs a 64-bit version of Windows." /SD IDOK
     Abort
   ${EndIf}
   SetRegView 64
+  ${GetParameters} $Parameters
+  UserInfo::GetAccountType
+  Pop $Elevated
+  ${If} $Elevated != "Admin"
+    ${GetOptions} $Parameters "/AllUsers" $0
+    ${IfNot} ${Errors}
+      StrCpy $0 ""
+      Call Elevate
+    ${EndIf}
+  ${EndIf}
   !insertmacro MULTIUSER_INIT
+  ${If} $Elevated != "Admin"
+    ; Without the rights MultiUser offers the current user only; the page
+    ; offers both (all users starts this again, elevated), and an earlier
+    ; installation for all users is chosen again unless the command line
+    ; says otherwise.
+    StrCpy $MultiUser.Privileges "Admin"
+    ReadRegStr $0 HKLM "${UNINSTALL_KEY}" "InstallMode"
+    ${GetOptions} $Parameters "/CurrentUser" $1
+    ${If} $0 == "AllUsers"
+    ${AndIf} ${Errors}
+      Call MultiUser.InstallMode.AllUsers
+      ${If} ${Silent}
+        StrCpy $0 ""
+        Call Elevate
+      ${EndIf}
+    ${EndIf}
+  ${EndIf}
 FunctionEnd
 
-Function un.onInit
-  SetRegView 64
-  !insertmacro MULTIUSER_UNINIT
+; A mode named on the command line is the person's choice already (and the
+; elevated copy's).
+Function InstallModePage
+  ${GetOptions} $Parameters "/AllUsers" $0
+  ${IfNot} ${Errors}
+    Abort
+  ${EndIf}
+  ${GetOptions} $Parameters "/CurrentUser" $0
+  ${IfNot} ${Errors}
+    Abort
+  ${EndIf}
+FunctionEnd
+
+Function InstallModeChosen
+  ${If} $MultiUser.InstallMode == "AllUsers"
+  ${AndIf} $Elevated != "Admin"
+    ; The elevated copy shows the pages after this one.
+    StrCpy $0 ""
+    Call Elevate
+  ${EndIf}
+FunctionEnd
+
+; The finish page's "Run": as the person who started the installer. The
+; installer may run with administrator rights (for all users); the shell
+; starts the program with the rights of the person's own session instead, so
+; its first settings are not written with rights it never has again.
+Function StartProgram
+  ${If} $Elevated == "Admin"
+    Exec '"$WINDIR\explorer.exe" "$INSTDIR\${EXE}"'
+  ${Else}
+    Exec '"$INSTDIR\${EXE}"'
+  ${EndIf}
+FunctionEnd
+
+; Removes from folder $R0 what the installation there listed in its file
+; list, and the list. A line naming anything outside the folder is passed
+; over.
+Function RemoveListedFiles
+  IfFileExists "$R0\${FILE_LIST}" 0 done
+  FileOpen $R1 "$R0\${FILE_LIST}" r
+  ${Do}
+    ClearErrors
+    FileRead $R1 $R2
+    ${If} ${Errors}
+      ${Break}
+    ${EndIf}
+    ${TrimNewLines} $R2 $R2
+    ${StrStr} $R3 $R2 ".."
+    ${StrStr} $R4 $R2 ":"
+    StrCpy $R5 $R2 1
+    ${If} $R2 == ""
+    ${OrIf} $R3 != ""
+    ${OrIf} $R4 != ""
+    ${OrIf} $R5 == "\"
+      ${Continue}
+    ${EndIf}
+    StrCpy $R5 $R2 1 -1
+    ${If} $R5 == "\"
+      RMDir "$R0\$R2"
+    ${Else}
+      Delete "$R0\$R2"
+    ${EndIf}
+  ${Loop}
+  FileClose $R1
+  Delete "$R0\${FILE_LIST}"
+  done:
+FunctionEnd
+
+; An update replaces: what the earlier installation put in place goes
+; before the new files come, so files the new version no longer has do not
+; stay. Its folder is the one its entry names, which the person may have
+; changed on the folder page; an earlier folder left empty goes too.
+Function RemoveEarlierInstallation
+  ReadRegStr $R0 SHCTX "${UNINSTALL_KEY}" "InstallLocation"
+  ${If} $R0 != ""
+  ${AndIf} $R0 != $INSTDIR
+    StrCpy $1 $R0
+    Call WaitUntilClosed
+    Call RemoveListedFiles
+    Delete "$R0\Uninstall.exe"
+    RMDir "$R0"
+  ${EndIf}
+  StrCpy $R0 $INSTDIR
+  Call RemoveListedFiles
 FunctionEnd
 
 Section "Program" SecProgram
   SectionIn RO
+  StrCpy $1 $INSTDIR
+  Call WaitUntilClosed
+  Call RemoveEarlierInstallation
+
   SetOutPath "$INSTDIR"
   File /r "${STAGE}\*.*"
+  FileOpen $0 "$INSTDIR\${FILE_LIST}" w
+  !insertmacro BMI_WRITE_FILE_LIST $0
+  FileClose $0
   WriteUninstaller "$INSTDIR\Uninstall.exe"
 
   CreateShortcut "$SMPROGRAMS\${SHORTCUT}.lnk" "$INSTDIR\${EXE}" "" "$INSTDIR\${EXE}" 0
@@ -92,24 +333,100 @@ Section "Program" SecProgram
   WriteRegStr SHCTX "${UNINSTALL_KEY}" "DisplayIcon" "$INSTDIR\${EXE},0"
   WriteRegStr SHCTX "${UNINSTALL_KEY}" "InstallLocation" "$INSTDIR"
   WriteRegStr SHCTX "${UNINSTALL_KEY}" "InstallMode" "$MultiUser.InstallMode"
-  WriteRegStr SHCTX "${UNINSTALL_KEY}" "UninstallString" '"$INSTDIR\Uninstall.exe" /$MultiUser.InstallMode'
-  WriteRegStr SHCTX "${UNINSTALL_KEY}" "QuietUninstallString" '"$INSTDIR\Uninstall.exe" /$MultiUser.InstallMode /S'
+  ; Run in place (_?=, last and unquoted): the process started is the one
+  ; that does the work, so its exit code is the uninstall's.
+  WriteRegStr SHCTX "${UNINSTALL_KEY}" "UninstallString" \
+    '"$INSTDIR\Uninstall.exe" /$MultiUser.InstallMode _?=$INSTDIR'
+  WriteRegStr SHCTX "${UNINSTALL_KEY}" "QuietUninstallString" \
+    '"$INSTDIR\Uninstall.exe" /$MultiUser.InstallMode /S _?=$INSTDIR'
   WriteRegDWORD SHCTX "${UNINSTALL_KEY}" "NoModify" 1
   WriteRegDWORD SHCTX "${UNINSTALL_KEY}" "NoRepair" 1
   ${GetSize} "$INSTDIR" "/S=0K" $0 $1 $2
   WriteRegDWORD SHCTX "${UNINSTALL_KEY}" "EstimatedSize" $0
 SectionEnd
 
+; -- the uninstaller -------------------------------------------------------------
+
+!macro BMI_REMOVE_FILE NAME
+  Delete "$INSTDIR\${NAME}"
+  ${If} ${FileExists} "$INSTDIR\${NAME}"
+  ${AndIf} $Left == ""
+    StrCpy $Left "$INSTDIR\${NAME}"
+  ${EndIf}
+!macroend
+
+; Run in place, the uninstaller cannot remove its own file while it runs: a
+; copy of it in the temporary folder, started with /RemoveFolder, waits for
+; it to end (up to 30 s), then removes it and the folders it leaves empty.
+Function un.RemoveFolderAfterExit
+  GetTempFileName $0
+  Delete $0
+  CreateDirectory $0
+  CopyFiles /SILENT "$EXEPATH" "$0\Un.exe"
+  Exec '"$0\Un.exe" /RemoveFolder _?=$INSTDIR'
+FunctionEnd
+
+Function un.RemoveFolder
+  ${For} $0 1 300
+    Delete "$INSTDIR\Uninstall.exe"
+    ${IfNot} ${FileExists} "$INSTDIR\Uninstall.exe"
+      ${Break}
+    ${EndIf}
+    Sleep 100
+  ${Next}
+  RMDir "$INSTDIR"
+  ${GetParent} "$INSTDIR" $0
+  RMDir "$0"
+FunctionEnd
+
+Function un.onInit
+  SetRegView 64
+  ${GetParameters} $Parameters
+  ${GetOptions} $Parameters "/RemoveFolder" $0
+  ${IfNot} ${Errors}
+    Call un.RemoveFolder
+    Quit
+  ${EndIf}
+  UserInfo::GetAccountType
+  Pop $Elevated
+  ${GetOptions} $Parameters "/AllUsers" $0
+  ${IfNot} ${Errors}
+  ${AndIf} $Elevated != "Admin"
+    ; In place again, in this folder.
+    StrCpy $0 "_?=$INSTDIR"
+    Call un.Elevate
+  ${EndIf}
+  !insertmacro MULTIUSER_UNINIT
+FunctionEnd
+
 Section "Uninstall"
-  Delete "$SMPROGRAMS\${SHORTCUT}.lnk"
+  StrCpy $1 $INSTDIR
+  Call un.WaitUntilClosed
   ; Only what the installer put there: the staged files, listed when the
   ; installer was made (UninstallList.cmake), so a user's own files in the
   ; folder are left alone.
-  !include "${STAGE}.files.nsh"
-  Delete "$INSTDIR\Uninstall.exe"
-  RMDir "$INSTDIR"
-  ; The maker's folder above it, when it was ours alone.
-  ${GetParent} "$INSTDIR" $0
-  RMDir "$0"
+  StrCpy $Left ""
+  !insertmacro BMI_REMOVE_INSTALLED
+  ${If} $Left != ""
+    ; The entry, the list and the uninstaller stay, so that the uninstall
+    ; can be run again; nothing lists a folder no uninstaller is left for.
+    DetailPrint "Could not remove $Left."
+    MessageBox MB_OK|MB_ICONEXCLAMATION \
+      "$Left could not be removed; it may be in use.$\r$\n$\r$\nClose what uses it, then uninstall ${PRODUCT} again." \
+      /SD IDOK
+    SetErrorLevel ${EXIT_FILES_LEFT}
+    Abort
+  ${EndIf}
+  Delete "$INSTDIR\${FILE_LIST}"
+  Delete "$SMPROGRAMS\${SHORTCUT}.lnk"
   DeleteRegKey SHCTX "${UNINSTALL_KEY}"
+  Delete "$INSTDIR\Uninstall.exe"
+  ${If} ${FileExists} "$INSTDIR\Uninstall.exe"
+    Call un.RemoveFolderAfterExit
+  ${Else}
+    RMDir "$INSTDIR"
+    ; The maker's folder above it, when it was ours alone.
+    ${GetParent} "$INSTDIR" $0
+    RMDir "$0"
+  ${EndIf}
 SectionEnd

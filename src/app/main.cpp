@@ -1,5 +1,6 @@
 #include "app/CommandLine.h"
 #include "platform/InputIdle.h"
+#include "platform/RunningMark.h"
 #include "ui/main/SettingsErrors.h"
 #include "ui/main/frmMain.h"
 
@@ -15,6 +16,9 @@ int main(int argc, char *argv[]) {
     if (!commandLine.startProgram)
         return bmi::app::finish(commandLine);
 
+    // From here until the program ends, the installer and the uninstaller see
+    // that it runs and ask for it to be closed before they touch its files.
+    const bmi::platform::RunningMark runningMark;
     QApplication app(argc, argv);
     // The installed desktop entry's name without ".desktop" (BMI_APP_ID comes
     // from packaging/CMakeLists.txt), so desktops match the windows to it.

@@ -1,28 +1,56 @@
-"""The Windows installer and the portable zip under Wine: a silent install for
-the current user and one for all users, each followed by a start of the
-installed program, a unit choice, and a silent uninstall that must leave
-nothing of the program behind but that choice; and the zip unpacked and
-started where nothing else provides a DLL.
+"""The Windows installer and the portable zip under Wine, used as Windows users
+and their package managers use them:
+
+- installed through its pages for the current user, with the program started
+  from the finish page, and uninstalled through the entry's UninstallString;
+  neither asks for administrator rights or writes under HKEY_LOCAL_MACHINE;
+- installed silently for all users and uninstalled with the entry's
+  QuietUninstallString, run as written;
+- with the program running: the uninstaller and the installer, silent, end
+  non-zero and change nothing;
+- an update over an earlier version that had one file and one plug-in more:
+  they are gone, a person's own file stays;
+- the zip unpacked and started where nothing else provides a DLL.
+
+Every installation is followed by a start of the installed program and a unit
+choice, and every uninstall must leave nothing of the program behind but that
+choice (and a person's own files).
 
     /usr/bin/python3 tests/windows/test_installer.py --exe SETUP.exe --zip PORTABLE.zip [-k NAME]
 
---exe names the installer: each scenario's session runs it.
+--exe names the installer: each scenario's session runs it. The earlier
+version of the update is made from the zip's folder with makensis, as the
+build makes the installer.
 """
 
 import argparse
 import os
 import re
+import shutil
+import subprocess
 import sys
+import tempfile
 import zipfile
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from wine import WineSession, wait_for  # noqa: E402
-from harness import AD_TITLE, check, equal, run  # noqa: E402
+from wine import WINE, WineSession, wait_for  # noqa: E402
+from harness import AD_TITLE, MAIN_TITLE, check, equal, run  # noqa: E402
 
+ROOT = os.path.normpath(os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", ".."))
 PRODUCT = "Kelvane Inc. BMI/THR Calculator"
 SHORTCUT = "Kelvane Inc. BMI & THR Calculator.lnk"
 UNINSTALL_KEY = r"Software\Microsoft\Windows\CurrentVersion\Uninstall\KelvaneBmiCalculator"
 UNITS_KEY = r"Software\Kelvane\BMI"
+SETUP_TITLE = f"{PRODUCT} Setup"
+UNINSTALL_TITLE = f"{PRODUCT} Uninstall"
+# The installer's and uninstaller's exit codes: a copy of the program runs;
+# an installed file could not be removed.
+EXIT_RUNNING = 3
+EXIT_FILES_LEFT = 4
+# Wine's display driver records, which Wine writes afresh whenever it starts.
+WINE_CHURN = re.compile(r"^\[System\\\\CurrentControlSet\\\\Control\\\\Class\\\\")
+# The program's own key, with the unit choice, in the registry's 32-bit view.
+UNITS_KEYS = re.compile(r"^\[Software\\\\Wow6432Node\\\\Kelvane(\\\\BMI)?\]")
 
 # The installer and the zip, from the command line.
 SETUP = None
@@ -39,12 +67,27 @@ def drive_c(s, *parts):
     return os.path.join(s.prefix, "drive_c", *parts)
 
 
-def files_of(s):
+def user_programs(s):
+    users = drive_c(s, "users")
+    user = next(u for u in os.listdir(users) if u.lower() != "public")
+    return os.path.join(users, user, "AppData", "Local", "Programs")
+
+
+def per_user_folder(s):
+    return os.path.join(user_programs(s), "Kelvane", "BMI Calculator")
+
+
+def all_users_folder(s):
+    return drive_c(s, "Program Files", "Kelvane", "BMI Calculator")
+
+
+def files_of(s, with_contents=False):
     """Every file and folder of drive C: but Windows' and Wine's own temporary
-    and log folders, which change whatever a program does."""
+    and log folders, which change whatever a program does, and the batch
+    files run_command_line writes; with their sizes and times if asked."""
     root = drive_c(s)
-    ignored = re.compile(r"^(windows|users/[^/]+/(AppData/Local/)?Temp|users/[^/]+/Temp)(/|$)",
-                         re.IGNORECASE)
+    ignored = re.compile(r"^(windows|users/[^/]+/(AppData/Local/)?Temp|users/[^/]+/Temp|"
+                         r"command\d+\.bat)(/|$)", re.IGNORECASE)
     found = set()
     for folder, dirs, names in os.walk(root):
         rel = os.path.relpath(folder, root)
@@ -53,31 +96,42 @@ def files_of(s):
             continue
         for name in dirs + names:
             path = os.path.normpath(os.path.join(rel, name))
-            if not ignored.match(path):
+            if ignored.match(path):
+                continue
+            if with_contents and name in names:
+                st = os.stat(os.path.join(root, path))
+                found.add((path, st.st_size, st.st_mtime_ns))
+            else:
                 found.add(path)
     return found
 
 
 def registry_lines_naming_the_program(s):
-    """The lines of the prefix's registry files that name the maker or the
-    program: key headers and values."""
-    s.wait_wineserver()  # the server writes the registry out when it ends
-    lines = []
-    for hive in ("system.reg", "user.reg"):
-        with open(os.path.join(s.prefix, hive), encoding="utf-8", errors="replace") as f:
-            key = None
-            for line in f:
-                line = line.rstrip("\n")
-                if line.startswith("["):
-                    key = line.split("]")[0] + "]"
-                if re.search(r"kelvane|kelvane-bmi", line, re.IGNORECASE):
-                    lines.append(f"{hive} {key} {line}")
-    return lines
+    """The values of the prefix's registry that name the maker or the
+    program, with their keys."""
+    return sorted(f"{hive} {key} {value}" for hive in ("system.reg", "user.reg")
+                  for key, value in s.registry_values(hive)
+                  if re.search(r"kelvane", key + value, re.IGNORECASE))
 
 
-def start_and_choose_metric(s, exe):
-    s.exe = exe
-    s.start_app()
+def machine_writes(before, after):
+    """What changed under HKEY_LOCAL_MACHINE between two readings of
+    system.reg, but Wine's own records and the program's unit choice."""
+    return sorted(f"{'+' if entry in after else '-'} {entry[0]} {entry[1]}"
+                  for entry in before ^ after
+                  if not WINE_CHURN.match(entry[0]) and not UNITS_KEYS.match(entry[0]))
+
+
+def entry(s, root, value):
+    return s.reg_query(rf"{root}\{UNINSTALL_KEY}", value, view=64)
+
+
+def start_and_choose_metric(s, exe=None):
+    """Starts the program (or, without `exe`, waits for the one started
+    otherwise), chooses Metrics, and closes it through its closing window."""
+    if exe:
+        s.exe = exe
+        s.start_app()
     option = wait_for(lambda: s.word_at(s.main_window, "Metrics"), "the option Metrics")
     s.click_at(*option)
     s.wait_text(s.main_window, "CM:", "the metric labels")
@@ -85,37 +139,30 @@ def start_and_choose_metric(s, exe):
     ad = s.find_window(AD_TITLE, timeout=60)
     s.activate(ad)
     s.key("Tab", "Tab", "Return")
-    equal(s.wait_exit(timeout=60), 0, "the program's exit status")
+    if exe:
+        equal(s.wait_exit(timeout=60), 0, "the program's exit status")
     s.wait_wineserver()
 
 
-def install_use_and_uninstall(s, mode, folder, root):
-    before = files_of(s)
-    s.wine(SETUP, "/S", f"/{mode}", timeout=300)
-    s.wait_wineserver()
+def check_installed(s, folder, root, before):
     exe = os.path.join(folder, "kelvane-bmi.exe")
     check(os.path.isfile(exe), f"the program is not installed in {folder}")
     shortcuts = [p for p in files_of(s) - before if p.endswith(SHORTCUT)]
     equal(len(shortcuts), 1, f"Start-menu entries ({sorted(files_of(s) - before)})")
-    equal(s.reg_query(rf"{root}\{UNINSTALL_KEY}", "DisplayName", view=64), PRODUCT,
-          "the name among the installed programs")
-    uninstaller = s.reg_query(rf"{root}\{UNINSTALL_KEY}", "QuietUninstallString", view=64)
-    check(uninstaller and "Uninstall.exe" in uninstaller, f"no quiet uninstaller ({uninstaller!r})")
+    equal(entry(s, root, "DisplayName"), PRODUCT, "the name among the installed programs")
+    return exe
 
-    start_and_choose_metric(s, exe)
 
-    # The uninstaller copies itself to the temporary folder and starts the
-    # copy, so the first process ends before the work is done.
-    s.wine(os.path.join(folder, "Uninstall.exe"), "/S", timeout=300)
-    s.wait_wineserver()
+def check_uninstalled(s, folder, root, before):
+    # What the uninstaller leaves to its copy in the temporary folder (its
+    # own file and the folder) goes a moment after it ends.
     wait_for(lambda: not os.path.exists(folder), f"the uninstaller to remove {folder}", timeout=60)
     # Windows' own folder for programs installed per user may be made for
     # the first of them; it is shared, and stays.
     left = sorted(p for p in files_of(s) - before
                   if not re.fullmatch(r"users/[^/]+/AppData/Local/Programs", p))
     equal(left, [], "files left after uninstalling")
-    check(s.reg_query(rf"{root}\{UNINSTALL_KEY}", "DisplayName", view=64) is None,
-          "the uninstaller's entry is left")
+    check(entry(s, root, "DisplayName") is None, "the uninstaller's entry is left")
     # What the person chose stays; nothing else of the program does.
     equal(s.reg_query(rf"HKLM\{UNITS_KEY}", "Units", view=32), "Metric", "the unit choice")
     others = [line for line in registry_lines_naming_the_program(s)
@@ -123,18 +170,195 @@ def install_use_and_uninstall(s, mode, folder, root):
     equal(others, [], "registry entries left after uninstalling")
 
 
-@windows
-def scenario_install_for_the_current_user(s):
-    users = drive_c(s, "users")
-    user = next(u for u in os.listdir(users) if u.lower() != "public")
-    folder = os.path.join(users, user, "AppData", "Local", "Programs", "Kelvane", "BMI Calculator")
-    install_use_and_uninstall(s, "CurrentUser", folder, "HKCU")
+def find_wizard(s, title):
+    """The installer's or uninstaller's window, whose title some pages end
+    with a space and a page caption."""
+    pattern = "^" + title.replace(".", "\\.") + "( .*)?$"
+    return wait_for(lambda: s.xdotool("search", "--onlyvisible", "--name", pattern,
+                                      check_rc=False).split(), f"window {title!r}", timeout=90)[0]
+
+
+def wait_for_page(s, window, text, what):
+    s.activate(window)
+    s.wait_text(window, text, what, timeout=60)
 
 
 @windows
-def scenario_install_for_all_users(s):
-    folder = drive_c(s, "Program Files", "Kelvane", "BMI Calculator")
-    install_use_and_uninstall(s, "AllUsers", folder, "HKLM")
+def scenario_current_user_through_the_pages(s):
+    """The way a person installs: through the pages, for the current user,
+    with the program started from the finish page; then uninstalled through
+    the entry's UninstallString. No administrator rights are asked for, and
+    nothing is written under HKEY_LOCAL_MACHINE but the unit choice."""
+    with open(SETUP, "rb") as f:
+        check(b'requestedExecutionLevel level="asInvoker"' in f.read(),
+              "the installer asks Windows for administrator rights at its start")
+    before = files_of(s)
+    machine = s.registry_values("system.reg")
+    setup = s._spawn([WINE, SETUP])
+    window = find_wizard(s, SETUP_TITLE)
+    for text, what in (("yourself", "the page that asks for whom"),
+                       ("License", "the licence page"),
+                       ("Location", "the folder page"),
+                       ("Finish", "the finish page")):
+        wait_for_page(s, window, text, what)
+        # Each page's default button: Next, I Agree, Install, Finish (with
+        # Run checked).
+        s.key("Return")
+    equal(setup.wait(timeout=120), 0, "the installer's exit status")
+    s.main_window = s.find_window(MAIN_TITLE, timeout=90)
+    s.activate(s.main_window)
+    check_installed(s, per_user_folder(s), "HKCU", before)
+    start_and_choose_metric(s)
+    equal(s.reg_query(rf"HKLM\{UNITS_KEY}", "Units", view=32), "Metric", "the unit choice")
+    equal(machine_writes(machine, s.registry_values("system.reg")), [],
+          "what the installation wrote under HKEY_LOCAL_MACHINE")
+
+    machine = s.registry_values("system.reg")
+    command = entry(s, "HKCU", "UninstallString")
+    uninstaller = s.run_command_line(command, wait=False)
+    window = find_wizard(s, UNINSTALL_TITLE)
+    wait_for_page(s, window, "Uninstall", "the uninstaller's first page")
+    s.key("Return")
+    wait_for_page(s, window, "Completed", "the uninstaller's end")
+    s.key("Return")
+    equal(uninstaller.wait(timeout=60), 0, f"the exit status of {command}")
+    check_uninstalled(s, per_user_folder(s), "HKCU", before)
+    equal(machine_writes(machine, s.registry_values("system.reg")), [],
+          "what the uninstaller wrote under HKEY_LOCAL_MACHINE")
+
+
+@windows
+def scenario_all_users_silently_as_a_package_manager(s):
+    """Installed with /S /AllUsers, uninstalled with the entry's
+    QuietUninstallString run as written, whose exit status is the
+    uninstall's."""
+    before = files_of(s)
+    s.wine(SETUP, "/S", "/AllUsers", timeout=300)  # fails on a non-zero exit status
+    s.wait_wineserver()
+    start_and_choose_metric(s, check_installed(s, all_users_folder(s), "HKLM", before))
+    command = entry(s, "HKLM", "QuietUninstallString")
+    check(command and re.search(r"/AllUsers\b.*/S\b", command),
+          f"the quiet uninstall is not silent for all users: {command!r}")
+    equal(s.run_command_line(command), 0, f"the exit status of {command}")
+    check_uninstalled(s, all_users_folder(s), "HKLM", before)
+
+
+@windows
+def scenario_a_running_copy_stops_uninstaller_and_installer(s):
+    """With the installed program running, the quiet uninstall and silent
+    installations for either mode end with exit code 3 and change nothing.
+    Once it is closed, a file that cannot be removed keeps the entry; then
+    the uninstall goes through."""
+    before = files_of(s)
+    s.wine(SETUP, "/S", "/CurrentUser", timeout=300)
+    s.wait_wineserver()
+    s.exe = check_installed(s, per_user_folder(s), "HKCU", before)
+    command = entry(s, "HKCU", "QuietUninstallString")
+    s.start_app()
+    installed = files_of(s, with_contents=True)
+    registered = {value: entry(s, "HKCU", value) for value in
+                  ("DisplayName", "DisplayVersion", "InstallLocation", "UninstallString")}
+    # The all-users installation looks for copies in every session, the
+    # per-user one in the person's own.
+    for what, run_it in (
+            (command, lambda: s.run_command_line(command)),
+            ("setup /S /CurrentUser", lambda: s.wine(SETUP, "/S", "/CurrentUser", check=False,
+                                                      timeout=300).returncode),
+            ("setup /S /AllUsers", lambda: s.wine(SETUP, "/S", "/AllUsers", check=False,
+                                                   timeout=300).returncode)):
+        equal(run_it(), EXIT_RUNNING, f"the exit status of {what} while the program runs")
+        equal(sorted(files_of(s, with_contents=True) ^ installed), [],
+              f"files changed by {what} while the program runs")
+        equal({value: entry(s, "HKCU", value) for value in registered}, registered,
+              f"the entry after {what}")
+        check(entry(s, "HKLM", "DisplayName") is None, f"{what} registered all users")
+    start_and_choose_metric(s, None)
+    equal(s.wait_exit(timeout=60), 0, "the program's exit status")
+
+    # An installed file that cannot be removed (here a folder has taken its
+    # name): the uninstall ends with exit code 4, and the entry and the
+    # uninstaller stay for another try.
+    blocked = os.path.join(per_user_folder(s), "LICENSE.txt")
+    os.rename(blocked, blocked + ".moved")
+    os.makedirs(os.path.join(blocked, "in the way"))
+    equal(s.run_command_line(command), EXIT_FILES_LEFT, f"the exit status of {command}")
+    s.wait_wineserver()
+    check(os.path.isfile(os.path.join(per_user_folder(s), "Uninstall.exe")),
+          "the uninstaller removed itself although a file was left")
+    equal(entry(s, "HKCU", "QuietUninstallString"), command, "the entry with a file left")
+    shutil.rmtree(blocked)
+    os.rename(blocked + ".moved", blocked)
+
+    equal(s.run_command_line(command), 0, f"the exit status of {command} once it is closed")
+    check_uninstalled(s, per_user_folder(s), "HKCU", before)
+
+
+def make_earlier_installer(tmp):
+    """An installer of an earlier version whose folder held a DLL and a
+    plug-in (in a folder of its own) that this version no longer has, made
+    as the build makes the installer."""
+    stage_root = os.path.join(tmp, "earlier")
+    with zipfile.ZipFile(ZIP) as z:
+        z.extractall(stage_root)
+    (top,) = os.listdir(stage_root)
+    stage = os.path.join(stage_root, top)
+    with open(os.path.join(stage, "Qt6Dropped.dll"), "wb") as f:
+        f.write(b"MZ an earlier version's library")
+    os.makedirs(os.path.join(stage, "iconengines"))
+    with open(os.path.join(stage, "iconengines", "qdroppedicon.dll"), "wb") as f:
+        f.write(b"MZ an earlier version's plug-in")
+    packaging = os.path.join(ROOT, "packaging", "windows")
+    subprocess.run(["cmake", f"-DSTAGE={stage}", f"-DOUT={stage}.files.nsh", "-P",
+                    os.path.join(packaging, "UninstallList.cmake")], check=True)
+    setup = os.path.join(tmp, "earlier-setup.exe")
+    # zlib: quicker to make than the release's compression, and the same to
+    # the installer's script.
+    subprocess.run(["makensis", "-V2", "-NOCD", "-XSetCompressor /FINAL zlib", f"-DSTAGE={stage}",
+                    "-DVERSION=1.0.16", "-DFILE_VERSION=1.00.0016", f"-DOUTFILE={setup}",
+                    f"-DICON={os.path.join(ROOT, 'resources', 'icons', 'bmi.ico')}",
+                    os.path.join(packaging, "installer.nsi")], check=True, capture_output=True)
+    return setup
+
+
+@windows
+def scenario_an_update_removes_what_the_new_version_dropped(s):
+    """An earlier version installed for the current user, a person's own file
+    put in its folder, then this version installed over it silently, without
+    naming the mode: the earlier version's extra files are gone, the
+    person's file is not, and the uninstaller removes all but that file."""
+    before = files_of(s)
+    with tempfile.TemporaryDirectory() as tmp:
+        earlier = make_earlier_installer(tmp)
+        s.wine(earlier, "/S", "/CurrentUser", timeout=300)
+    s.wait_wineserver()
+    folder = per_user_folder(s)
+    dropped = [os.path.join(folder, "Qt6Dropped.dll"),
+               os.path.join(folder, "iconengines", "qdroppedicon.dll")]
+    check(all(os.path.isfile(p) for p in dropped), "the earlier version is not installed")
+    equal(entry(s, "HKCU", "DisplayVersion"), "1.0.16", "the earlier version's entry")
+    own = os.path.join(folder, "my notes.txt")
+    with open(own, "w") as f:
+        f.write("mine\n")
+
+    equal(s.wine(SETUP, "/S", timeout=300).returncode, 0, "the update's exit status")
+    s.wait_wineserver()
+    left = [p for p in dropped + [os.path.dirname(dropped[1])] if os.path.exists(p)]
+    equal(left, [], "the earlier version's files the update left")
+    check(os.path.isfile(own), "the update removed the person's own file")
+    check(entry(s, "HKCU", "DisplayVersion") != "1.0.16", "the entry is still the earlier one's")
+    check(entry(s, "HKLM", "DisplayName") is None, "the update went to all users")
+    start_and_choose_metric(s, check_installed(s, folder, "HKCU", before))
+
+    equal(s.run_command_line(entry(s, "HKCU", "QuietUninstallString")), 0,
+          "the uninstaller's exit status")
+    s.wait_wineserver()
+    wait_for(lambda: not os.path.exists(os.path.join(folder, "Uninstall.exe")),
+             "the uninstaller to remove itself", timeout=60)
+    equal(sorted(os.listdir(folder)), ["my notes.txt"], "what the uninstaller left in the folder")
+    os.remove(own)
+    os.rmdir(folder)
+    os.rmdir(os.path.dirname(folder))
+    check_uninstalled(s, folder, "HKCU", before)
 
 
 @windows
@@ -153,7 +377,10 @@ if __name__ == "__main__":
     parser.add_argument("--zip", required=True)
     known, _ = parser.parse_known_args()
     SETUP, ZIP = os.path.abspath(known.exe), os.path.abspath(known.zip)
+    check(shutil.which("makensis") and shutil.which("cmake"), "makensis and cmake are needed")
     # The harness starts each scenario in a process of its own; the zip goes
     # with it.
-    run([scenario_install_for_the_current_user, scenario_install_for_all_users,
+    run([scenario_current_user_through_the_pages, scenario_all_users_silently_as_a_package_manager,
+         scenario_a_running_copy_stops_uninstaller_and_installer,
+         scenario_an_update_removes_what_the_new_version_dropped,
          scenario_portable_zip_runs_where_it_is_unpacked], extra_args=["--zip", ZIP])

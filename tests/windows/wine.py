@@ -34,6 +34,7 @@ WINESERVER = os.path.join(os.path.dirname(WINE), "wineserver")
 if not os.access(WINESERVER, os.X_OK):
     WINESERVER = shutil.which("wineserver") or WINESERVER
 
+DLL_OVERRIDES = "mscoree,mshtml=;winemenubuilder.exe=d"
 
 def make_prefix(env):
     """Makes the Wine prefix env["WINEPREFIX"] names: Wine's first start.
@@ -59,8 +60,10 @@ class WineSession(harness.Session):
         self.env.update({
             "WINEPREFIX": self.prefix,
             "WINEDEBUG": "-all",
-            # No Mono or Gecko installer is offered for the new prefix.
-            "WINEDLLOVERRIDES": "mscoree,mshtml=",
+            # No Mono or Gecko installer is offered for the new prefix, and
+            # Wine makes no desktop menu entries of the Start-menu entries
+            # an installer makes (nor records them in the registry).
+            "WINEDLLOVERRIDES": DLL_OVERRIDES,
         })
         make_prefix(self.env)
 
@@ -101,6 +104,49 @@ class WineSession(harness.Session):
             if len(parts) >= 2 and parts[0] == value and parts[1].startswith("REG_"):
                 return parts[2].strip() if len(parts) == 3 else ""
         return None
+
+    def run_command_line(self, command, wait=True, timeout=300):
+        """Runs a command line as Windows keeps it (an uninstaller's
+        registered one, quotes and all) through cmd, as a package manager
+        does. Handed to cmd as one argument from here its quotes would arrive
+        escaped; a batch file in drive C: passes it on as written. Returns the
+        exit status, or with wait=False the started process."""
+        self._batches = getattr(self, "_batches", 0) + 1
+        name = f"command{self._batches}.bat"
+        with open(os.path.join(self.prefix, "drive_c", name), "w", newline="\r\n") as f:
+            f.write(f"@{command}\n")
+        argv = [WINE, "cmd", "/c", f"C:\\{name}"]
+        if not wait:
+            return self._spawn(argv)
+        return subprocess.run(argv, env=self.env, capture_output=True, timeout=timeout).returncode
+
+    def registry_values(self, hive):
+        """The keys and values of one of the prefix's registry files
+        ("system.reg" is HKEY_LOCAL_MACHINE, "user.reg" HKEY_CURRENT_USER), as
+        a set of (key, value line) pairs, a key alone as (key, ""); without
+        the times Wine keeps with each key. Waits for the server to write
+        them out first."""
+        self.wait_wineserver()
+        found, key, value = set(), None, ""
+        with open(os.path.join(self.prefix, hive), encoding="utf-8", errors="replace") as f:
+            for line in f:
+                line = line.rstrip("\n")
+                if value:  # a value continued over lines ends its lines with "\"
+                    value += line.strip()
+                elif line.startswith("["):
+                    key = line[:line.index("]") + 1]
+                    found.add((key, ""))
+                    continue
+                elif key is None or not line or line.startswith("#"):
+                    continue
+                else:
+                    value = line
+                if value.endswith("\\"):
+                    value = value[:-1]
+                else:
+                    found.add((key, value))
+                    value = ""
+        return found
 
     # -- reading the screen -------------------------------------------------------
     def window_rect(self, wid):
@@ -160,4 +206,4 @@ class WineSession(harness.Session):
 if __name__ == "__main__" and sys.argv[1:2] == ["make-prefix"]:
     # wine.py make-prefix: makes the prefix WINEPREFIX names, for test
     # programs that run under Wine on their own (the cross build's CTest).
-    make_prefix({**os.environ, "WINEDEBUG": "-all", "WINEDLLOVERRIDES": "mscoree,mshtml="})
+    make_prefix({**os.environ, "WINEDEBUG": "-all", "WINEDLLOVERRIDES": DLL_OVERRIDES})
