@@ -59,7 +59,14 @@ TEST(FontFacesTest, ANamedFaceIsDrawnInItselfWhereInstalledElseInItsFallback) {
          {"Microsoft Sans Serif"},
          "Microsoft Sans Serif"},
         {"Windows: missing MS Sans Serif", kWindows, "MS Sans Serif", wine, "Microsoft Sans Serif"},
-        {"Windows: no Linux faces stand in", kWindows, "Verdana", withoutEither, "Verdana"},
+        {"Windows: a Wine without its own fonts", kWindows, "Verdana", withoutEither,
+         "DejaVu Sans Condensed"},
+        {"Windows: Tahoma before the host's face",
+         kWindows,
+         "Verdana",
+         {"DejaVu Sans Condensed", "Tahoma"},
+         "Tahoma"},
+        {"Windows: nothing to stand in", kWindows, "Verdana", {"Arial"}, "Verdana"},
     };
     for (const Row &row : rows) {
         SCOPED_TRACE(row.rule);
