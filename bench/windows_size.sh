@@ -6,12 +6,13 @@
 #
 #   bench/windows_size.sh
 #
-# Builds in build/windows-bench as scripts/windows.sh builds (Release, the
-# same Qt for Windows, the last commit's time), without the tests; the
-# staged folders stay there for bench/windows_startup.py.
+# Builds in scripts/windows.sh's folder, build/windows-x64, as it builds
+# (Release, the same Qt for Windows, the last commit's time), with the
+# benchmarks and without the tests (the next scripts/windows.sh turns them
+# on again); the staged folders stay there for bench/windows_startup.py.
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
-build="$root/build/windows-bench"
+build="$root/build/windows-x64"
 
 qt="$("$root/scripts/build-qt-windows.sh" | tail -n 1)"
 SOURCE_DATE_EPOCH="$(git -C "$root" log -1 --format=%ct)"

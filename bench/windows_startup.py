@@ -20,7 +20,7 @@ no helper program runs while a start is timed.
     windows_startup.py [--program EXE] [--reference EXE] [--runs 7]
 
 The defaults are the staged programs bench/windows_size.sh leaves in
-build/windows-bench. Prints one line per measure: the medians, in
+build/windows-x64. Prints one line per measure: the medians, in
 milliseconds, and their ratio.
 """
 
@@ -137,7 +137,7 @@ def start(session, screen, exe, title, settled=None):
 
 
 def staged(name):
-    found = sorted(glob.glob(os.path.join(ROOT, "build", "windows-bench", "**", "stage", "*",
+    found = sorted(glob.glob(os.path.join(ROOT, "build", "windows-x64", "**", "stage", "*",
                                           name), recursive=True))
     return found[0] if found else None
 
