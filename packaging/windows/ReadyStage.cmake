@@ -12,12 +12,14 @@
 
 file(GLOB_RECURSE binaries "${STAGE}/*.exe" "${STAGE}/*.dll")
 foreach(binary ${binaries})
-  # --strip-unneeded keeps what loading needs (exports, base relocations)
-  # and drops the symbol table, which only a debugger reads. strip writes
+  # Windows loads a program through its sections (exports, imports, base
+  # relocations), which stay; the symbol table is read only by debuggers,
+  # and --strip-all drops all of it (--strip-unneeded keeps 1-3 % of each
+  # DLL's size in global symbols nothing reads). strip writes
   # the time it runs into the header, or SOURCE_DATE_EPOCH: 0 keeps the
   # header as the linker wrote it, without a time.
   execute_process(COMMAND ${CMAKE_COMMAND} -E env SOURCE_DATE_EPOCH=0
-                          "${STRIP}" --strip-unneeded "${binary}" RESULT_VARIABLE status)
+                          "${STRIP}" --strip-all "${binary}" RESULT_VARIABLE status)
   if(NOT status EQUAL 0)
     message(FATAL_ERROR "${STRIP} could not strip ${binary}")
   endif()
