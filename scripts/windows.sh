@@ -102,7 +102,7 @@ second_build() {
   fi
   echo "second build: $((SECONDS - started)) s"
   local same=1
-  for f in "src/kelvane-bmi.exe" "packaging/windows/stage/$name/kelvane-bmi.exe" \
+  for f in "kelvane-bmi.exe" "packaging/windows/stage/$name/kelvane-bmi.exe" \
     "$name.zip" "$name-setup.exe"; do
     if ! cmp "$build/$f" "$second/build/$f"; then
       same=0
