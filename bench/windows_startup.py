@@ -103,6 +103,8 @@ def start(session, screen, exe, title, settled=None):
     """Starts exe under Wine and times its window: (shown ms, painted ms,
     the picture it settled on). Without a settled picture to compare with,
     waits 3 s after the window is shown and takes the picture then."""
+    # The X server hands an ended program's window ids out again.
+    screen.names.clear()
     env = dict(session.env)
     started = time.monotonic()
     proc = subprocess.Popen([WINE, exe], env=env, stdin=subprocess.DEVNULL,
