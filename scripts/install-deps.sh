@@ -40,6 +40,9 @@ packages=(
   tesseract-ocr-eng
   # Qt for Windows: its source comes as .tar.xz
   xz-utils
+  # the Windows program's portable zip: Info-ZIP's zip, whose strongest deflate
+  # and fixed entry order the packaging asks for
+  zip
   # benchmarks (bench/run.sh): instruction counts, peak memory, and XTest to
   # press keys without a helper process when timing the real program
   valgrind time libxtst6

@@ -5,10 +5,12 @@
 #      Windows with warnings as errors, in build/windows-x64;
 #   3. the unit and widget tests run under Wine on a private X display;
 #   4. the portable zip and the installer made;
-#   5. the end-to-end test: the program from the zip's folder under Wine,
+#   5. the same program, zip and installer built again from a copy of the
+#      sources in another folder, without ccache, and compared byte for byte;
+#   6. the end-to-end test: the program from the zip's folder under Wine,
 #      driven with real keys and clicks and read from the screen
 #      (tests/windows/test_program.py);
-#   6. the installer and uninstaller under Wine as users and package managers
+#   7. the installer and uninstaller under Wine as users and package managers
 #      run them: through the pages and silently, the registered uninstall
 #      commands, a running copy, an update (tests/windows/test_installer.py,
 #      which also makes an earlier version's installer with makensis).
@@ -17,7 +19,8 @@
 #
 #   scripts/windows.sh [--no-tests]
 #
-# --no-tests builds the program, the zip and the installer only.
+# --no-tests builds the program, the zip and the installer and builds them
+# again (steps 1, 2, 4 and 5, without the tests).
 set -uo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
 build="$root/build/windows-x64"
@@ -34,13 +37,23 @@ build_qt() {
   qt="$("$root/scripts/build-qt-windows.sh" | tail -n 1)" && [ -d "$qt" ]
 }
 
-# Qt's toolchain file puts its own folder among the cross build's search roots
-# and loads ours (the one Qt was built with) for the compilers.
-build_program() {
-  cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DBMI_WERROR=ON \
-    -DBMI_BUILD_TESTS=$([ $run_tests = 1 ] && echo ON || echo OFF) \
+# Every time the build records (resources, the packages' files) is the last
+# commit's, so that two builds of one commit give the same bytes.
+SOURCE_DATE_EPOCH="$(git -C "$root" log -1 --format=%ct)" || exit 1
+export SOURCE_DATE_EPOCH
+
+# configure SOURCE BUILD TESTS(ON|OFF): Qt's toolchain file puts its own
+# folder among the cross build's search roots and loads ours (the one Qt was
+# built with) for the compilers.
+configure() {
+  cmake -S "$1" -B "$2" -G Ninja -DCMAKE_BUILD_TYPE=Release -DBMI_WERROR=ON \
+    -DBMI_BUILD_TESTS="$3" -DBMI_SOURCE_DATE_EPOCH="$SOURCE_DATE_EPOCH" \
     -DCMAKE_TOOLCHAIN_FILE="$qt/lib/cmake/Qt6/qt.toolchain.cmake" \
-    -DQT_CHAINLOAD_TOOLCHAIN_FILE="$root/cmake/mingw-w64-x86_64.cmake" > /dev/null &&
+    -DQT_CHAINLOAD_TOOLCHAIN_FILE="$1/cmake/mingw-w64-x86_64.cmake" > /dev/null
+}
+
+build_program() {
+  configure "$root" "$build" "$([ $run_tests = 1 ] && echo ON || echo OFF)" &&
     cmake --build "$build"
 }
 
@@ -69,6 +82,45 @@ package_name() {
   [ -n "$version" ] && echo "kelvane-bmi-$version-windows-x64"
 }
 
+# The program, the zip and the installer built a second time from a copy of
+# the sources in another folder (as a fresh checkout of the working tree
+# holds them: files git knows of, committed or not), without ccache or the
+# tests, under another umask and time zone, and compared with this build's.
+second_build() {
+  local name second f started=$SECONDS
+  name="$(package_name)" || return 1
+  second="$(mktemp -d "${TMPDIR:-/tmp}/kelvane-bmi-second.XXXXXX")"
+  mkdir "$second/source"
+  git -C "$root" ls-files -z --cached --others --exclude-standard |
+    (cd "$root" && tar --null -T - --ignore-failed-read -cf - 2> /dev/null) |
+    tar -C "$second/source" -xmf -
+  if ! (umask 0077 && export TZ=Pacific/Kiritimati CCACHE_DISABLE=1 &&
+        configure "$second/source" "$second/build" OFF &&
+        cmake --build "$second/build" --target windows_zip windows_installer) \
+      > "$second/build.log" 2>&1; then
+    tail -n 40 "$second/build.log"
+    echo "the second build failed; its folder is kept: $second"
+    return 1
+  fi
+  echo "second build: $((SECONDS - started)) s"
+  local same=1
+  for f in "kelvane-bmi.exe" "packaging/windows/stage/$name/kelvane-bmi.exe" \
+    "$name.zip" "$name-setup.exe"; do
+    if ! cmp "$build/$f" "$second/build/$f"; then
+      same=0
+      echo "$f differs between the two builds; first differing bytes (offset, octal):"
+      cmp -l "$build/$f" "$second/build/$f" | head -n 8
+    fi
+  done
+  if [ $same = 0 ]; then
+    echo "the second build is kept for a closer look: $second"
+    return 1
+  fi
+  echo "both builds gave the same program, zip and installer:" \
+    "$(sha256sum "$build/$name.zip" | cut -c1-16)... (zip)"
+  rm -rf "$second"
+}
+
 end_to_end() {
   local exe name
   name="$(package_name)" || return 1
@@ -91,6 +143,7 @@ if [ -n "$qt" ]; then
     step "unit and widget tests under Wine" unit_and_widget_tests
   fi
   step "zip and installer" packages
+  step "the same bytes from a second build" second_build
   if [ $run_tests = 1 ]; then
     step "end-to-end under Wine" end_to_end
     step "installer under Wine" installer

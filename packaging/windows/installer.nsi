@@ -29,7 +29,12 @@
 
 Unicode true
 Target amd64-unicode
+; One LZMA stream over every file, with a window larger than all of them
+; together, so that what repeats from file to file (each DLL carries its own
+; copy of the C++ library's parts) is found however far apart it lies.
+; Unpacking needs the window's memory, 32 MB.
 SetCompressor /SOLID lzma
+SetCompressorDictSize 32
 
 !define PRODUCT "Kelvane Inc. BMI/THR Calculator"
 ; The Start-menu entry's file name cannot hold "/": the program's other name.
