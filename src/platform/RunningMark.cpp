@@ -40,7 +40,6 @@ RunningMark::~RunningMark() {
 #else
 
 RunningMark::RunningMark() = default;
-RunningMark::~RunningMark() = default;
 
 #endif
 

@@ -17,7 +17,11 @@ public:
     static constexpr const wchar_t *kName = L"KelvaneBmiCalculatorRunning";
 
     RunningMark();
+#ifdef _WIN32
     ~RunningMark();
+#else
+    ~RunningMark() = default;
+#endif
     RunningMark(const RunningMark &) = delete;
     RunningMark &operator=(const RunningMark &) = delete;
 

@@ -437,12 +437,15 @@ bool updateHive(const QString &rootName, const std::function<bool(Hive &)> &chan
         if (!lock.stillHeld())
             continue;
         if (now.state == FileState::Damaged && !keepAside(path, rootName)) {
+            // Asked again: the lock may have been taken over in the meantime.
+            // cppcheck-suppress identicalConditionAfterEarlyExit
             if (!lock.stillHeld())
                 continue;
             return false;
         }
         Stamp written;
         if (!file.commit(&written)) {
+            // cppcheck-suppress identicalConditionAfterEarlyExit
             if (!lock.stillHeld())
                 continue;
             return false;
