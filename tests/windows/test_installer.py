@@ -47,8 +47,10 @@ UNINSTALL_TITLE = f"{PRODUCT} Uninstall"
 # an installed file could not be removed.
 EXIT_RUNNING = 3
 EXIT_FILES_LEFT = 4
-# Wine's display driver records, which Wine writes afresh whenever it starts.
-WINE_CHURN = re.compile(r"^\[System\\\\CurrentControlSet\\\\Control\\\\Class\\\\")
+# Wine's display driver and network card records, which Wine writes afresh
+# whenever it starts (the network cards as the host's come and go).
+WINE_CHURN = re.compile(r"^\[(System\\\\CurrentControlSet\\\\Control\\\\Class\\\\|"
+                        r"Software\\\\Microsoft\\\\Windows NT\\\\CurrentVersion\\\\NetworkCards)")
 # The program's own key, with the unit choice, in the registry's 32-bit view.
 UNITS_KEYS = re.compile(r"^\[Software\\\\Wow6432Node\\\\Kelvane(\\\\BMI)?\]")
 
