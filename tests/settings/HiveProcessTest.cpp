@@ -16,7 +16,6 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QProcess>
-#include <QScopeGuard>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QThread>
@@ -57,6 +56,32 @@ bool waitUntilStopped(qint64 process) {
     }
     return false;
 }
+
+// A second copy, the writer in one of its modes that take the store's lock
+// and then stop themselves while they hold it ("hold", "lock"). It keeps the
+// first line the copy printed, and is continued and waited for when it goes.
+class StoppedCopy : public QProcess {
+public:
+    explicit StoppedCopy(const QStringList &arguments) {
+        start(kWriter, arguments);
+        if (!waitForStarted())
+            return;
+        if (waitForReadyRead(20000))
+            firstLine = readLine();
+        stopped = waitUntilStopped(processId());
+    }
+    ~StoppedCopy() override {
+        if (state() != QProcess::NotRunning) {
+            ::kill(static_cast<pid_t>(processId()), SIGCONT);
+            waitForFinished();
+        }
+    }
+    StoppedCopy(const StoppedCopy &) = delete;
+    StoppedCopy &operator=(const StoppedCopy &) = delete;
+
+    QByteArray firstLine;
+    bool stopped = false;
+};
 
 class HiveProcessTest : public ::testing::Test {
 protected:
@@ -374,16 +399,9 @@ TEST_F(HiveProcessTest, ALinkToARegularFileIsReadAndWrittenThrough) {
 TEST_F(HiveProcessTest, ACopyStoppedWhileItHoldsTheLockHoldsNobodyUp) {
     RegistrySetKeyValue(kHKeyLocalMachine, kPath, QStringLiteral("Units"), QStringLiteral("Inch"),
                         kRegSz);
-    QProcess holder;
-    holder.start(kWriter, {QStringLiteral("hold")});
-    ASSERT_TRUE(holder.waitForStarted());
-    const auto cont = qScopeGuard([&] {
-        ::kill(static_cast<pid_t>(holder.processId()), SIGCONT);
-        holder.waitForFinished();
-    });
-    ASSERT_TRUE(holder.waitForReadyRead(20000));
-    ASSERT_EQ(holder.readLine(), QByteArray("holding\n"));
-    ASSERT_TRUE(waitUntilStopped(holder.processId())) << "the holder did not stop";
+    StoppedCopy holder({QStringLiteral("hold")});
+    ASSERT_EQ(holder.firstLine, QByteArray("holding\n"));
+    ASSERT_TRUE(holder.stopped) << "the holder did not stop";
 
     QElapsedTimer clicked;
     clicked.start();
@@ -408,17 +426,10 @@ TEST_F(HiveProcessTest, ACopyStoppedWhileItHoldsTheLockHoldsNobodyUp) {
 TEST_F(HiveProcessTest, AStoppedHolderTakenOverLeavesTheNewHoldersLockAlone) {
     ASSERT_TRUE(QDir().mkpath(storeFolder(settings)));
     const QString lockPath = machineHivePath(settings) + QStringLiteral(".lock");
-    QProcess holder;
-    holder.start(kWriter, {QStringLiteral("lock"), lockPath});
-    ASSERT_TRUE(holder.waitForStarted());
-    const auto cont = qScopeGuard([&] {
-        ::kill(static_cast<pid_t>(holder.processId()), SIGCONT);
-        holder.waitForFinished();
-    });
-    ASSERT_TRUE(holder.waitForReadyRead(20000));
-    const QByteArray line = holder.readLine();
+    StoppedCopy holder({QStringLiteral("lock"), lockPath});
+    const QByteArray line = holder.firstLine;
     ASSERT_TRUE(line.startsWith("token ")) << line.toStdString();
-    ASSERT_TRUE(waitUntilStopped(holder.processId())) << "the holder did not stop";
+    ASSERT_TRUE(holder.stopped) << "the holder did not stop";
 
     StoreLock lock;
     ASSERT_TRUE(lock.take(QFile::encodeName(lockPath), LockClock::now() + kClickWaitBudget));
@@ -440,17 +451,10 @@ TEST_F(HiveProcessTest, AStoppedHolderTakenOverLeavesTheNewHoldersLockAlone) {
 TEST_F(HiveProcessTest, TheNewHiveOfAHoldingTakenOverIsRemovedBeforeTheHiveIsRead) {
     ASSERT_TRUE(QDir().mkpath(storeFolder(settings)));
     const QString hive = machineHivePath(settings);
-    QProcess holder;
-    holder.start(kWriter, {QStringLiteral("lock"), hive + QStringLiteral(".lock")});
-    ASSERT_TRUE(holder.waitForStarted());
-    const auto cont = qScopeGuard([&] {
-        ::kill(static_cast<pid_t>(holder.processId()), SIGCONT);
-        holder.waitForFinished();
-    });
-    ASSERT_TRUE(holder.waitForReadyRead(20000));
-    const QByteArray line = holder.readLine();
+    StoppedCopy holder({QStringLiteral("lock"), hive + QStringLiteral(".lock")});
+    const QByteArray line = holder.firstLine;
     ASSERT_TRUE(line.startsWith("token ")) << line.toStdString();
-    ASSERT_TRUE(waitUntilStopped(holder.processId())) << "the holder did not stop";
+    ASSERT_TRUE(holder.stopped) << "the holder did not stop";
     const QString pending =
         hive + QStringLiteral(".new-") + QString::fromLatin1(line.mid(6).trimmed());
     ASSERT_TRUE(writeFile(pending, bmi::test::unitsHive("\"Inch\"")));
@@ -472,16 +476,9 @@ TEST_F(HiveProcessTest, TheNewHiveOfAHoldingTakenOverIsRemovedBeforeTheHiveIsRea
 // copy's shows in the counts.
 TEST_F(HiveProcessTest, CopiesTakingTurnsAtTheLockLoseNothingAndWaitForEachOther) {
     constexpr int kRounds = 300;
-    QProcess holder;
-    holder.start(kWriter, {QStringLiteral("hold")});
-    ASSERT_TRUE(holder.waitForStarted());
-    const auto cont = qScopeGuard([&] {
-        ::kill(static_cast<pid_t>(holder.processId()), SIGCONT);
-        holder.waitForFinished();
-    });
-    ASSERT_TRUE(holder.waitForReadyRead(20000));
-    ASSERT_EQ(holder.readLine(), QByteArray("holding\n"));
-    ASSERT_TRUE(waitUntilStopped(holder.processId())) << "the holder did not stop";
+    StoppedCopy holder({QStringLiteral("hold")});
+    ASSERT_EQ(holder.firstLine, QByteArray("holding\n"));
+    ASSERT_TRUE(holder.stopped) << "the holder did not stop";
 
     const QStringList names = {QStringLiteral("A"), QStringLiteral("B"), QStringLiteral("C")};
     std::vector<std::unique_ptr<QProcess>> writers;
