@@ -41,19 +41,23 @@ off_features=(
   # text with its own font engines: no FreeType, no HarfBuzz)
   freetype harfbuzz direct2d pdf picture movie gif ico imageformat_ppm imageformat_xbm
   textodfwriter textmarkdownreader textmarkdownwriter sessionmanager
-  undocommand undostack undogroup
+  undocommand undostack undogroup filesystemmodel
+  # Gui: the painter's 16-bit and floating-point pixel formats (the windows
+  # are drawn in 32-bit ARGB)
+  raster-64bit raster-fp
   # Widgets the program has none of (Qt 6.4 cannot leave out the tool bar,
   # the main window it needs and the menu bar: its compatibility file
-  # includes their headers; nor the item views and the input dialog, which
-  # the native style's plug-in uses)
+  # includes their headers; nor the item views, which the native style's
+  # plug-in uses; the text edit and the input dialog go, with the style's
+  # includes of them guarded below)
   graphicsview graphicseffect mdiarea calendarwidget datetimeedit colordialog
   filedialog fontdialog wizard progressdialog errormessage undoview columnview
   keysequenceedit lcdnumber dial splashscreen syntaxhighlighter textbrowser toolbox
   dockwidget fscompleter datawidgetmapper commandlinkbutton scroller style_stylesheet
-  statusbar
-  # Core
+  statusbar textedit listwidget treewidget tablewidget completer gestures
+  # Core (the tests match text with std::regex: no PCRE2)
   sharedmemory systemsemaphore xmlstream jalalicalendar hijricalendar islamiccivilcalendar
-  transposeproxymodel concatenatetablesproxymodel mimetype
+  transposeproxymodel concatenatetablesproxymodel mimetype regularexpression timezone
 )
 
 if [ -f "$prefix/.complete" ]; then
@@ -90,6 +94,12 @@ src="$(echo "$work"/source/qtbase-everywhere-src-*)"
 sed -i 's|^#if QT_CONFIG(directwrite3)$|#if QT_CONFIG(directwrite3) \&\& QT_CONFIG(direct2d)|' \
   "$src/src/plugins/platforms/windows/qwindowsintegration.cpp"
 [ "$(grep -c 'QT_CONFIG(direct2d)' "$src/src/plugins/platforms/windows/qwindowsintegration.cpp")" = 2 ]
+# The native style includes the text edit's and the input dialog's headers
+# without asking whether they are built; its code asks.
+vista="$src/src/plugins/styles/windowsvista/qwindowsvistastyle_p_p.h"
+sed -i -e 's|^#include <qtextedit.h>$|#if QT_CONFIG(textedit)\n#include <qtextedit.h>\n#endif|' \
+  -e 's|^#include <qinputdialog.h>$|#if QT_CONFIG(inputdialog)\n#include <qinputdialog.h>\n#endif|' "$vista"
+[ "$(grep -c 'QT_CONFIG(textedit)\|QT_CONFIG(inputdialog)' "$vista")" = 2 ]
 
 args=()
 for feature in "${off_features[@]}"; do

@@ -7,12 +7,12 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
-#include <QRegularExpression>
 #include <QTest>
 
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <regex>
 
 namespace {
 
@@ -73,10 +73,13 @@ TEST_F(HealthContextTest, ThrTipGivesTheZoneOrNothingWithoutAMaximum) {
 // The description window explains the THR with a range of the maximum heart
 // rate; the result's tip must name that same range, not a second one.
 TEST_F(HealthContextTest, ThrTipNamesTheRangeTheDescriptionWindowGives) {
-    const QRegularExpression range(QStringLiteral("(\\d+) ?% to (\\d+) ?%"));
+    const std::regex range(R"((\d+) ?% to (\d+) ?%)");
     const auto rangeIn = [&](const QString &text) {
-        const QRegularExpressionMatch m = range.match(text);
-        return m.hasMatch() ? m.captured(1) + QLatin1Char('-') + m.captured(2) : QString();
+        const std::string s = text.toStdString();
+        std::smatch m;
+        if (!std::regex_search(s, m, range))
+            return QString();
+        return QString::fromStdString(m.str(1) + '-' + m.str(2));
     };
     const frmDescribe description(window.get());
     auto *heartRate = description.findChild<QLabel *>(QStringLiteral("Label4"));

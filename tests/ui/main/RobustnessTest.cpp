@@ -16,7 +16,6 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
-#include <QRegularExpression>
 #include <QTest>
 #include <QTimer>
 
@@ -25,6 +24,7 @@
 #include <functional>
 #include <memory>
 #include <random>
+#include <regex>
 #include <string>
 
 namespace {
@@ -297,10 +297,13 @@ private:
 TEST_F(RobustnessTest, RandomInputKeepsTheWindowConsistent) {
     constexpr std::uint32_t kSeed = 20240617;
     constexpr int kSteps = 5000;
-    const QRegularExpression bmiCaption(QStringLiteral(R"(^Your BMI: -?\d+(\.\d)?$)"));
-    const QRegularExpression thrCaption(QStringLiteral(R"(^Your THR: -?\d+$)"));
-    const QRegularExpression weightText(QStringLiteral(R"(^[0-9.]*$)"));
-    const QRegularExpression ageText(QStringLiteral(R"(^[0-9]*$)"));
+    const std::regex bmiCaption(R"(Your BMI: -?\d+(\.\d)?)");
+    const std::regex thrCaption(R"(Your THR: -?\d+)");
+    const std::regex weightText(R"([0-9.]*)");
+    const std::regex ageText(R"([0-9]*)");
+    const auto matches = [](const QString &text, const std::regex &pattern) {
+        return std::regex_match(text.toStdString(), pattern);
+    };
     const QStringList knownUrls = {bmi::mainwindow::donationUrl(),
                                    child<KLinkLabel>("KLinkLabel1")->URL(),
                                    child<KLinkLabel>("KLinkLabel2")->URL()};
@@ -331,15 +334,15 @@ TEST_F(RobustnessTest, RandomInputKeepsTheWindowConsistent) {
 
         ASSERT_TRUE(window->isVisible()) << where;
         ASSERT_EQ(QApplication::activeModalWidget(), nullptr) << where << ": a window stayed open";
-        ASSERT_TRUE(weightText.match(weight()->text()).hasMatch()) << where;
-        ASSERT_TRUE(weightText.match(height()->text()).hasMatch()) << where;
-        ASSERT_TRUE(ageText.match(age()->text()).hasMatch()) << where;
+        ASSERT_TRUE(matches(weight()->text(), weightText)) << where;
+        ASSERT_TRUE(matches(height()->text(), weightText)) << where;
+        ASSERT_TRUE(matches(age()->text(), ageText)) << where;
 
         const QString bmiNow = bmiResult()->text();
         const QString thrNow = thrResult()->text();
-        ASSERT_TRUE(bmiNow.isEmpty() || bmiCaption.match(bmiNow).hasMatch())
+        ASSERT_TRUE(bmiNow.isEmpty() || matches(bmiNow, bmiCaption))
             << where << ": " << bmiNow.toStdString();
-        ASSERT_TRUE(thrNow.isEmpty() || thrCaption.match(thrNow).hasMatch())
+        ASSERT_TRUE(thrNow.isEmpty() || matches(thrNow, thrCaption))
             << where << ": " << thrNow.toStdString();
         const bool metric = optMetric()->isChecked();
         unitSwitches += metric != metricBefore;
