@@ -6,7 +6,8 @@
 #   3. the unit and widget tests run under Wine on a private X display;
 #   4. the portable zip and the installer made;
 #   5. the same program, zip and installer built again from a copy of the
-#      sources in another folder, without ccache, and compared byte for byte;
+#      sources in another folder, without ccache, and compared byte for byte
+#      (beside steps 6 and 7, reported after them);
 #   6. the end-to-end test: the program from the zip's folder under Wine,
 #      driven with real keys and clicks and read from the screen
 #      (tests/windows/test_program.py);
@@ -143,11 +144,23 @@ if [ -n "$qt" ]; then
     step "unit and widget tests under Wine" unit_and_widget_tests
   fi
   step "zip and installer" packages
-  step "the same bytes from a second build" second_build
+  # The second build compiles while the tests under Wine mostly wait for
+  # windows: it runs beside them, at low priority, and is reported after them.
+  second_log="$(mktemp)"
+  (renice -n 10 -p "$BASHPID" > /dev/null && second_build) > "$second_log" 2>&1 &
+  second_pid=$!
+  trap 'kill $second_pid 2> /dev/null; rm -f "$second_log"' EXIT
   if [ $run_tests = 1 ]; then
     step "end-to-end under Wine" end_to_end
     step "installer under Wine" installer
   fi
+  second_build_result() {
+    wait $second_pid
+    local status=$?
+    cat "$second_log"
+    return $status
+  }
+  step "the same bytes from a second build" second_build_result
 fi
 
 steps_summary
