@@ -44,7 +44,7 @@ off_features=(
   undocommand undostack undogroup filesystemmodel
   # Gui: the painter's 16-bit and floating-point pixel formats (the windows
   # are drawn in 32-bit ARGB)
-  raster-64bit raster-fp
+  raster_64bit raster_fp
   # Widgets the program has none of (Qt 6.4 cannot leave out the tool bar,
   # the main window it needs and the menu bar: its compatibility file
   # includes their headers; nor the item views, which the native style's
@@ -100,6 +100,12 @@ vista="$src/src/plugins/styles/windowsvista/qwindowsvistastyle_p_p.h"
 sed -i -e 's|^#include <qtextedit.h>$|#if QT_CONFIG(textedit)\n#include <qtextedit.h>\n#endif|' \
   -e 's|^#include <qinputdialog.h>$|#if QT_CONFIG(inputdialog)\n#include <qinputdialog.h>\n#endif|' "$vista"
 [ "$(grep -c 'QT_CONFIG(textedit)\|QT_CONFIG(inputdialog)' "$vista")" = 2 ]
+# Qt 6.4 looks for PCRE2 (and requires it) even without regular expressions,
+# when it does not build its own copy.
+corelib="$src/src/corelib/CMakeLists.txt"
+sed -i 's|^qt_find_package(WrapPCRE2 PROVIDED_TARGETS WrapPCRE2::WrapPCRE2)$|if(QT_FEATURE_regularexpression)\n&\nendif()|' \
+  "$corelib"
+[ "$(grep -c '^if(QT_FEATURE_regularexpression)$' "$corelib")" = 1 ]
 
 args=()
 for feature in "${off_features[@]}"; do
