@@ -12,7 +12,6 @@
 #include <gtest/gtest.h>
 
 #include <memory>
-#include <regex>
 
 namespace {
 
@@ -73,13 +72,24 @@ TEST_F(HealthContextTest, ThrTipGivesTheZoneOrNothingWithoutAMaximum) {
 // The description window explains the THR with a range of the maximum heart
 // rate; the result's tip must name that same range, not a second one.
 TEST_F(HealthContextTest, ThrTipNamesTheRangeTheDescriptionWindowGives) {
-    const std::regex range(R"((\d+) ?% to (\d+) ?%)");
-    const auto rangeIn = [&](const QString &text) {
-        const std::string s = text.toStdString();
-        std::smatch m;
-        if (!std::regex_search(s, m, range))
-            return QString();
-        return QString::fromStdString(m.str(1) + '-' + m.str(2));
+    // The first "<a>% to <b>%" in a text (a space before each "%" allowed),
+    // as "a-b".
+    const auto rangeIn = [](QString text) {
+        text.replace(QStringLiteral(" %"), QStringLiteral("%"));
+        const auto isDigit = [](QChar c) { return c >= u'0' && c <= u'9'; };
+        const QString to = QStringLiteral("% to ");
+        for (qsizetype at = text.indexOf(to); at >= 0; at = text.indexOf(to, at + 1)) {
+            qsizetype from = at;
+            while (from > 0 && isDigit(text[from - 1]))
+                --from;
+            const qsizetype second = at + to.size();
+            qsizetype end = second;
+            while (end < text.size() && isDigit(text[end]))
+                ++end;
+            if (from < at && end > second && end < text.size() && text[end] == u'%')
+                return text.mid(from, at - from) + u'-' + text.mid(second, end - second);
+        }
+        return QString();
     };
     const frmDescribe description(window.get());
     auto *heartRate = description.findChild<QLabel *>(QStringLiteral("Label4"));

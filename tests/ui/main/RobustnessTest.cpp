@@ -21,10 +21,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <memory>
 #include <random>
-#include <regex>
 #include <string>
 
 namespace {
@@ -297,12 +297,20 @@ private:
 TEST_F(RobustnessTest, RandomInputKeepsTheWindowConsistent) {
     constexpr std::uint32_t kSeed = 20240617;
     constexpr int kSteps = 5000;
-    const std::regex bmiCaption(R"(Your BMI: -?\d+(\.\d)?)");
-    const std::regex thrCaption(R"(Your THR: -?\d+)");
-    const std::regex weightText(R"([0-9.]*)");
-    const std::regex ageText(R"([0-9]*)");
-    const auto matches = [](const QString &text, const std::regex &pattern) {
-        return std::regex_match(text.toStdString(), pattern);
+    const auto onlyOf = [](QStringView text, QStringView allowed) {
+        return std::all_of(text.begin(), text.end(), [&](QChar c) { return allowed.contains(c); });
+    };
+    const QStringView digits = u"0123456789";
+    // "<prefix><integer>", with one decimal where allowed.
+    const auto isCaption = [&](QStringView text, QStringView prefix, bool oneDecimal) {
+        if (!text.startsWith(prefix))
+            return false;
+        QStringView number = text.mid(prefix.size());
+        if (number.startsWith(u'-'))
+            number = number.mid(1);
+        if (oneDecimal && number.size() > 2 && number[number.size() - 2] == u'.')
+            number.chop(2);
+        return !number.isEmpty() && onlyOf(number, digits) && onlyOf(text.right(1), digits);
     };
     const QStringList knownUrls = {bmi::mainwindow::donationUrl(),
                                    child<KLinkLabel>("KLinkLabel1")->URL(),
@@ -334,15 +342,15 @@ TEST_F(RobustnessTest, RandomInputKeepsTheWindowConsistent) {
 
         ASSERT_TRUE(window->isVisible()) << where;
         ASSERT_EQ(QApplication::activeModalWidget(), nullptr) << where << ": a window stayed open";
-        ASSERT_TRUE(matches(weight()->text(), weightText)) << where;
-        ASSERT_TRUE(matches(height()->text(), weightText)) << where;
-        ASSERT_TRUE(matches(age()->text(), ageText)) << where;
+        ASSERT_TRUE(onlyOf(weight()->text(), u"0123456789.")) << where;
+        ASSERT_TRUE(onlyOf(height()->text(), u"0123456789.")) << where;
+        ASSERT_TRUE(onlyOf(age()->text(), digits)) << where;
 
         const QString bmiNow = bmiResult()->text();
         const QString thrNow = thrResult()->text();
-        ASSERT_TRUE(bmiNow.isEmpty() || matches(bmiNow, bmiCaption))
+        ASSERT_TRUE(bmiNow.isEmpty() || isCaption(bmiNow, u"Your BMI: ", true))
             << where << ": " << bmiNow.toStdString();
-        ASSERT_TRUE(thrNow.isEmpty() || matches(thrNow, thrCaption))
+        ASSERT_TRUE(thrNow.isEmpty() || isCaption(thrNow, u"Your THR: ", false))
             << where << ": " << thrNow.toStdString();
         const bool metric = optMetric()->isChecked();
         unitSwitches += metric != metricBefore;
