@@ -106,6 +106,23 @@ corelib="$src/src/corelib/CMakeLists.txt"
 sed -i 's|^qt_find_package(WrapPCRE2 PROVIDED_TARGETS WrapPCRE2::WrapPCRE2)$|if(QT_FEATURE_regularexpression)\n&\nendif()|' \
   "$corelib"
 [ "$(grep -c '^if(QT_FEATURE_regularexpression)$' "$corelib")" = 1 ]
+# Two lines of Qt take the C++ library's whole locale and stream machinery
+# (half a megabyte each) into Core and Widgets, where every DLL links the
+# library in: the number parser lowers ASCII letters through the classic
+# locale, and a widget's debug dump formats its geometry with a string
+# stream. Both do without.
+dc="$src/src/3rdparty/double-conversion/double-conversion/string-to-double.cc"
+perl -0pi -e 's|static const std::ctype<char>& cType =\n\s*std::use_facet<std::ctype<char> >\(std::locale::classic\(\)\);\n\s*return cType.tolower\(ch\);|return ch >= \x27A\x27 && ch <= \x27Z\x27 ? static_cast<char>(ch - \x27A\x27 + \x27a\x27) : ch;|' "$dc"
+[ "$(grep -c 'std::locale' "$dc")" = 0 ]
+qwidget="$src/src/widgets/kernel/qwidget.cpp"
+perl -0pi -e 's|std::stringstream s;\n\s*s << \x27<\x27\n\s*<< q->width\(\) << \x27x\x27 << q->height\(\)\n\s*<< std::showpos << q->x\(\) << q->y\(\)\n\s*<< \x27>\x27;\n\s*flags \+= s.str\(\);|const auto withSign = [](int v) { return (v < 0 ? "" : "+") + std::to_string(v); };\n        flags += \x27<\x27 + std::to_string(q->width()) + \x27x\x27 + std::to_string(q->height()) + withSign(q->x()) + withSign(q->y()) + \x27>\x27;|' "$qwidget"
+[ "$(grep -c 'std::stringstream' "$qwidget")" = 0 ]
+# Without the file dialog, its icons for drives, folders and files are of no
+# use: 160 kB of PNG in Widgets, which no packing shrinks.
+widgets_cmake="$src/src/widgets/CMakeLists.txt"
+sed -E -i '/^\s*"styles\/images\/(networkdrive|cdr|dvd|fileinfo|harddrive|parentdir|filecontents|newdirectory|filelink|floppy|dirlink|viewdetailed|viewlist|file|trash|diropen|dirclosed|computer|desktop)(-[0-9]+)?\.png"$/d' \
+  "$widgets_cmake"
+[ "$(grep -c '"styles/images/\(harddrive\|dirclosed\|file\)-16.png"' "$widgets_cmake")" = 0 ]
 
 args=()
 for feature in "${off_features[@]}"; do
