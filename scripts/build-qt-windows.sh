@@ -10,7 +10,7 @@
 # ${BMI_CACHE_DIR:-${XDG_CACHE_HOME:-~/.cache}/kelvane-bmi}/qt-<version>-<key>,
 # where the key is made from this script, the toolchain file and the Qt
 # version: a change to any of them builds anew, anything else reuses the
-# cache. A cold build takes about half an hour on 2 cores (see the README).
+# cache. A cold build takes about 20 minutes on 2 idle cores (see the README).
 #
 # The source comes through apt with a sources list of its own (a deb-src copy
 # of the machine's Debian entries) and lists of its own, so the machine's apt
@@ -55,7 +55,7 @@ off_features=(
   keysequenceedit lcdnumber dial splashscreen syntaxhighlighter textbrowser toolbox
   dockwidget fscompleter datawidgetmapper commandlinkbutton scroller style_stylesheet
   statusbar textedit listwidget treewidget tablewidget completer gestures
-  # Core (the tests match text with std::regex: no PCRE2)
+  # Core (no regular expressions: no PCRE2)
   sharedmemory systemsemaphore xmlstream jalalicalendar hijricalendar islamiccivilcalendar
   transposeproxymodel concatenatetablesproxymodel mimetype regularexpression timezone
 )

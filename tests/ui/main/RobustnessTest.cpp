@@ -301,6 +301,7 @@ TEST_F(RobustnessTest, RandomInputKeepsTheWindowConsistent) {
         return std::all_of(text.begin(), text.end(), [&](QChar c) { return allowed.contains(c); });
     };
     const QStringView digits = u"0123456789";
+    const QStringView digitsAndPoint = u"0123456789.";
     // "<prefix><integer>", with one decimal where allowed.
     const auto isCaption = [&](QStringView text, QStringView prefix, bool oneDecimal) {
         if (!text.startsWith(prefix))
@@ -308,9 +309,11 @@ TEST_F(RobustnessTest, RandomInputKeepsTheWindowConsistent) {
         QStringView number = text.mid(prefix.size());
         if (number.startsWith(u'-'))
             number = number.mid(1);
-        if (oneDecimal && number.size() > 2 && number[number.size() - 2] == u'.')
-            number.chop(2);
-        return !number.isEmpty() && onlyOf(number, digits) && onlyOf(text.right(1), digits);
+        const qsizetype point = number.indexOf(u'.');
+        if (point < 0)
+            return !number.isEmpty() && onlyOf(number, digits);
+        return oneDecimal && point > 0 && point == number.size() - 2 &&
+               onlyOf(number.left(point), digits) && onlyOf(number.mid(point + 1), digits);
     };
     const QStringList knownUrls = {bmi::mainwindow::donationUrl(),
                                    child<KLinkLabel>("KLinkLabel1")->URL(),
@@ -342,8 +345,8 @@ TEST_F(RobustnessTest, RandomInputKeepsTheWindowConsistent) {
 
         ASSERT_TRUE(window->isVisible()) << where;
         ASSERT_EQ(QApplication::activeModalWidget(), nullptr) << where << ": a window stayed open";
-        ASSERT_TRUE(onlyOf(weight()->text(), u"0123456789.")) << where;
-        ASSERT_TRUE(onlyOf(height()->text(), u"0123456789.")) << where;
+        ASSERT_TRUE(onlyOf(weight()->text(), digitsAndPoint)) << where;
+        ASSERT_TRUE(onlyOf(height()->text(), digitsAndPoint)) << where;
         ASSERT_TRUE(onlyOf(age()->text(), digits)) << where;
 
         const QString bmiNow = bmiResult()->text();
