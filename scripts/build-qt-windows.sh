@@ -86,22 +86,38 @@ apt_private=(-o "Dir::Etc::sourcelist=$work/sources.list" -o Dir::Etc::sourcepar
 apt-get -qq "${apt_private[@]}" update >&2
 (cd "$work/source" &&
   apt-get -qq "${apt_private[@]}" source --download-only "qt6-base=$deb_version" >&2)
-tar -xf "$work"/source/qt6-base_*.orig.tar.xz -C "$work/source"
-src="$(echo "$work"/source/qtbase-everywhere-src-*)"
+# Unpacked as Debian builds it: the upstream source with every patch of
+# debian/patches/series applied (Debian's fixes, security fixes among them).
+dsc="$(echo "$work"/source/qt6-base_*.dsc)"
+src="$work/source/qt6-base"
+dpkg-source --no-copy -x "$dsc" "$src" > "$work/unpack.log" 2>&1 || {
+  cat "$work/unpack.log" >&2
+  exit 1
+}
+mapfile -t debian_patches < <(sed -e 's/#.*//' -e '/^[[:space:]]*$/d' "$src/debian/patches/series")
+[ ${#debian_patches[@]} -gt 0 ]
+for patch in "${debian_patches[@]}"; do
+  grep -qxF "$patch" "$src/.pc/applied-patches"
+done
+# The changes below are this project's own, each checked by a count.
+changes=()
 # Qt 6.4 builds its DirectWrite font database (which the windows plug-in
 # offers only when asked for it by name) only with Direct2D: without that the
 # plug-in must not offer it.
+changes+=("the windows plug-in offers its DirectWrite font database only where Direct2D is built")
 sed -i 's|^#if QT_CONFIG(directwrite3)$|#if QT_CONFIG(directwrite3) \&\& QT_CONFIG(direct2d)|' \
   "$src/src/plugins/platforms/windows/qwindowsintegration.cpp"
 [ "$(grep -c 'QT_CONFIG(direct2d)' "$src/src/plugins/platforms/windows/qwindowsintegration.cpp")" = 2 ]
 # The native style includes the text edit's and the input dialog's headers
 # without asking whether they are built; its code asks.
+changes+=("the native style includes the text edit's and input dialog's headers only where they are built")
 vista="$src/src/plugins/styles/windowsvista/qwindowsvistastyle_p_p.h"
 sed -i -e 's|^#include <qtextedit.h>$|#if QT_CONFIG(textedit)\n#include <qtextedit.h>\n#endif|' \
   -e 's|^#include <qinputdialog.h>$|#if QT_CONFIG(inputdialog)\n#include <qinputdialog.h>\n#endif|' "$vista"
 [ "$(grep -c 'QT_CONFIG(textedit)\|QT_CONFIG(inputdialog)' "$vista")" = 2 ]
 # Qt 6.4 looks for PCRE2 (and requires it) even without regular expressions,
 # when it does not build its own copy.
+changes+=("Core looks for PCRE2 only where regular expressions are built")
 corelib="$src/src/corelib/CMakeLists.txt"
 sed -i 's|^qt_find_package(WrapPCRE2 PROVIDED_TARGETS WrapPCRE2::WrapPCRE2)$|if(QT_FEATURE_regularexpression)\n&\nendif()|' \
   "$corelib"
@@ -111,14 +127,17 @@ sed -i 's|^qt_find_package(WrapPCRE2 PROVIDED_TARGETS WrapPCRE2::WrapPCRE2)$|if(
 # library in: the number parser lowers ASCII letters through the classic
 # locale, and a widget's debug dump formats its geometry with a string
 # stream. Both do without.
+changes+=("double-conversion lowers ASCII letters itself, without the C++ library's locale")
 dc="$src/src/3rdparty/double-conversion/double-conversion/string-to-double.cc"
 perl -0pi -e 's|static const std::ctype<char>& cType =\n\s*std::use_facet<std::ctype<char> >\(std::locale::classic\(\)\);\n\s*return cType.tolower\(ch\);|return ch >= \x27A\x27 && ch <= \x27Z\x27 ? static_cast<char>(ch - \x27A\x27 + \x27a\x27) : ch;|' "$dc"
 [ "$(grep -c 'std::locale' "$dc")" = 0 ]
+changes+=("a widget's debug dump formats its geometry without a string stream")
 qwidget="$src/src/widgets/kernel/qwidget.cpp"
 perl -0pi -e 's|std::stringstream s;\n\s*s << \x27<\x27\n\s*<< q->width\(\) << \x27x\x27 << q->height\(\)\n\s*<< std::showpos << q->x\(\) << q->y\(\)\n\s*<< \x27>\x27;\n\s*flags \+= s.str\(\);|const auto withSign = [](int v) { return (v < 0 ? "" : "+") + std::to_string(v); };\n        flags += \x27<\x27 + std::to_string(q->width()) + \x27x\x27 + std::to_string(q->height()) + withSign(q->x()) + withSign(q->y()) + \x27>\x27;|' "$qwidget"
 [ "$(grep -c 'std::stringstream' "$qwidget")" = 0 ]
 # Without the file dialog, its icons for drives, folders and files are of no
 # use: 160 kB of PNG in Widgets, which no packing shrinks.
+changes+=("Widgets leaves out the file dialog's icons, as the file dialog is not built")
 widgets_cmake="$src/src/widgets/CMakeLists.txt"
 sed -E -i '/^\s*"styles\/images\/(networkdrive|cdr|dvd|fileinfo|harddrive|parentdir|filecontents|newdirectory|filelink|floppy|dirlink|viewdetailed|viewlist|file|trash|diropen|dirclosed|computer|desktop)(-[0-9]+)?\.png"$/d' \
   "$widgets_cmake"
@@ -144,6 +163,111 @@ cmake --build "$work/build" -j "$(nproc)" > "$work/build.log" 2>&1 || {
   exit 1
 }
 cmake --install "$work/build" > "$work/install.log" 2>&1
+
+# What the DLLs are made of and under which licences, from the build itself:
+# every source file and header each DLL was compiled from (ninja's inputs and
+# recorded header dependencies), matched against the third-party
+# attributions of Qt's source (qt_attribution.json). Written to notices/,
+# with where the exact source is, for the packages to pass on.
+notices="$prefix/notices"
+mkdir -p "$notices"
+{
+  echo "Qt $qt_version for Windows (Core, Gui, Widgets, Test and the plug-ins), built"
+  echo "from Debian's source package qt6-base, version $deb_version ($(basename "$dsc"),"
+  echo "SHA-256 $(sha256sum "$dsc" | cut -d' ' -f1)), as found in Debian's archive"
+  echo "(\"apt-get source qt6-base=$deb_version\" on Debian 12 fetches it)."
+  echo
+  echo "Debian's patches applied (debian/patches/series, in this order):"
+  printf '  %s\n' "${debian_patches[@]}"
+  echo
+  echo "Changed by the script that builds it (scripts/build-qt-windows.sh in the"
+  echo "calculator's source):"
+  printf '  - %s\n' "${changes[@]}"
+  echo
+  echo "Configured for size with these features left out:"
+  echo "${off_features[*]}" | fold -s -w 76 | sed 's/^/  /'
+} > "$notices/SOURCE.txt"
+(cd "$work/build" && find bin plugins -name '*.dll' | sort) > "$work/dlls.txt"
+while read -r dll; do
+  echo "== $dll"
+  ninja -C "$work/build" -t inputs "$dll"
+done < "$work/dlls.txt" > "$work/inputs.txt"
+grep -E '\.obj$' "$work/inputs.txt" | sort -u | xargs ninja -C "$work/build" -t deps > "$work/deps.txt"
+python3 - "$src" "$work/build" "$work/inputs.txt" "$work/deps.txt" "$notices" <<'PY'
+import json, os, shutil, sys
+
+src, build, inputs_file, deps_file, out = sys.argv[1:]
+src = os.path.realpath(src)
+
+def source_path(path):
+    path = os.path.realpath(os.path.join(build, path))
+    return os.path.relpath(path, src) if path.startswith(src + os.sep) else None
+
+headers = {}  # object -> source files and headers under the source tree
+current = None
+for line in open(deps_file):
+    if not line.startswith(" ") and ":" in line:
+        current = headers.setdefault(line.split(":", 1)[0], set())
+    elif current is not None and line.strip():
+        rel = source_path(line.strip())
+        if rel:
+            current.add(rel)
+used = {}  # DLL -> files it was built from
+for line in open(inputs_file):
+    line = line.strip()
+    if line.startswith("== "):
+        files = used.setdefault(os.path.basename(line[3:]), set())
+    elif line.endswith(".obj"):
+        files |= headers.get(line, set())
+    elif line:
+        rel = source_path(line)
+        if rel:
+            files.add(rel)
+
+attributions = []
+for folder, dirs, names in os.walk(src):
+    dirs[:] = [d for d in dirs if d not in ("tests", "examples", "debian", ".pc")]
+    if "qt_attribution.json" in names:
+        with open(os.path.join(folder, "qt_attribution.json")) as f:
+            data = json.loads(f.read(), strict=False)
+        for entry in data if isinstance(data, list) else [data]:
+            attributions.append((os.path.relpath(folder, src), entry))
+
+def covers(folder, entry, path):
+    listed = entry.get("Files", "").split() + entry.get("Path", "").split()
+    if listed:
+        return any(os.path.normpath(os.path.join(folder, f)) in (path, os.path.dirname(path))
+                   or path.startswith(os.path.normpath(os.path.join(folder, f)) + os.sep)
+                   for f in listed)
+    return path.startswith(folder + os.sep)
+
+os.makedirs(os.path.join(out, "LICENSES"), exist_ok=True)
+qt_licences = ["LGPL-3.0-only.txt", "GPL-2.0-only.txt", "GPL-3.0-only.txt"]
+for name in qt_licences:
+    shutil.copy(os.path.join(src, "LICENSES", name), os.path.join(out, "LICENSES", name))
+
+os.makedirs(os.path.join(out, "third-party"), exist_ok=True)
+written = set()
+with open(os.path.join(out, "DLLS.txt"), "w") as index:
+    for dll in sorted(used):
+        entries = sorted(((folder, e) for folder, e in attributions
+                          if any(covers(folder, e, p) for p in used[dll])),
+                         key=lambda fe: fe[1]["Id"])
+        files = ["LICENSES/" + n for n in qt_licences]
+        for folder, e in entries:
+            target = "third-party/%s.txt" % e["Id"]
+            if target not in written:
+                texts = e.get("LicenseFiles") or ([e["LicenseFile"]] if "LicenseFile" in e else [])
+                with open(os.path.join(out, target), "w") as f:
+                    f.write("%s\n%s\n\nLicence: %s\n%s\n" % (
+                        e["Name"], e.get("QtUsage", ""), e["License"], e.get("Copyright", "")))
+                    for t in texts:
+                        with open(os.path.join(src, folder, t), errors="replace") as text:
+                            f.write("\n" + text.read())
+                written.add(target)
+            files.append(target)
+        index.write("%s\t%s\n" % (dll, " ".join(files)))
+PY
 touch "$prefix/.complete"
 rm -rf "$work"
 echo "Qt $qt_version for Windows: built in $((SECONDS - started)) s" >&2
