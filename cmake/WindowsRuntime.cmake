@@ -23,6 +23,30 @@ endforeach()
 list(REMOVE_DUPLICATES BMI_MINGW_RUNTIME_DIRS)
 set(BMI_WINDOWS_DLL_DIRS ${BMI_QT_BIN_DIR} ${BMI_MINGW_RUNTIME_DIRS})
 
+# The licences of what is shipped beside the program: Qt's notices, which the
+# script that builds Qt for Windows collects from the sources it built
+# (notices/ in Qt's folder), and for each compiler run-time library the
+# copyright file of the Debian package that installed it.
+get_filename_component(BMI_QT_NOTICES "${BMI_QT_BIN_DIR}/../notices" ABSOLUTE)
+if(NOT EXISTS "${BMI_QT_NOTICES}/DLLS.txt")
+  message(FATAL_ERROR "Qt for Windows in ${BMI_QT_BIN_DIR}/.. has no notices/DLLS.txt: "
+                      "build it with scripts/build-qt-windows.sh")
+endif()
+set(BMI_RUNTIME_NOTICES)
+foreach(dir ${BMI_MINGW_RUNTIME_DIRS})
+  file(GLOB dlls "${dir}/*.dll")
+  foreach(dll ${dlls})
+    execute_process(COMMAND dpkg-query -S "${dll}" OUTPUT_VARIABLE owner
+                    RESULT_VARIABLE status ERROR_QUIET)
+    string(REGEX REPLACE ":.*" "" owner "${owner}")
+    set(copyright "/usr/share/doc/${owner}/copyright")
+    if(status EQUAL 0 AND EXISTS "${copyright}")
+      get_filename_component(name "${dll}" NAME)
+      list(APPEND BMI_RUNTIME_NOTICES "${name}=${copyright}")
+    endif()
+  endforeach()
+endforeach()
+
 # Built here, run under Wine: CTest starts every test program through
 # wine-run in the build folder.
 if(CMAKE_CROSSCOMPILING AND NOT CMAKE_CROSSCOMPILING_EMULATOR)
