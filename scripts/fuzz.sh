@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Builds every libFuzzer target registered in fuzz/CMakeLists.txt with clang
 # under AddressSanitizer and UndefinedBehaviorSanitizer, and runs each for a
-# bounded time: the first argument in seconds (default 60). Each run starts
+# bounded time: the first argument in seconds (default 60), as many at once as
+# there are processors. Each run starts
 # from a copy of its committed seed corpus (fuzz/corpus/<name>/ for the target
 # fuzz_<name>, or the <name> given after CORPUS on its line in
 # fuzz/CMakeLists.txt) and uses its dictionary (fuzz/<name>.dict) when there
@@ -51,32 +52,51 @@ artifacts="$build/artifacts"
 logs="$build/logs"
 mkdir -p "$artifacts" "$logs"
 
-failed=()
-for target in "${targets[@]}"; do
+# One target for each processor at a time: each runs for its own time on a
+# processor of its own, as it would alone.
+jobs="$(nproc)"
+fuzz_one() {
+  local target=$1 name corpus max_len log status=0 runs
   name="$(corpus_of "$target")"
   corpus="$work/$target"
   mkdir -p "$corpus"
   if [ -d "$root/fuzz/corpus/$name" ]; then
     cp -r "$root/fuzz/corpus/$name/." "$corpus/"
   fi
-  args=(-max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 -print_final_stats=1
-        -artifact_prefix="$artifacts/$target-")
+  local args=(-max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 -print_final_stats=1
+              -artifact_prefix="$artifacts/$target-")
   [ -f "$root/fuzz/$name.dict" ] && args+=(-dict="$root/fuzz/$name.dict")
   max_len="$(max_len_of "$target")"
   [ -n "$max_len" ] && args+=(-max_len="$max_len")
 
   log="$logs/$target.log"
   echo "== $target: ${seconds} s from $(find "$corpus" -type f | wc -l) seeds${max_len:+, inputs up to $max_len bytes}"
-  status=0
   "$build/fuzz/$target" "${args[@]}" "$corpus" >"$log" 2>&1 || status=$?
   runs="$(sed -n 's/^stat::number_of_executed_units: *//p' "$log" | tail -n 1)"
   if [ "$status" -ne 0 ]; then
-    failed+=("$target")
     echo "$target: FINDING (exit $status) after ${runs:-?} runs; see $log" >&2
     grep -E 'ERROR|runtime error|SUMMARY|Test unit written' "$log" | head -n 20 >&2 || true
-  else
-    echo "$target: ${runs:-?} runs, no findings"
+    return 1
   fi
+  echo "$target: ${runs:-?} runs, no findings"
+}
+
+declare -A running=()
+failed=()
+# waits for one running target and notes it when it failed
+reap() {
+  local pid status=0
+  wait -n -p pid "${!running[@]}" || status=$?
+  [ "$status" -eq 0 ] || failed+=("${running[$pid]}")
+  unset "running[$pid]"
+}
+for target in "${targets[@]}"; do
+  [ ${#running[@]} -lt "$jobs" ] || reap
+  fuzz_one "$target" &
+  running[$!]=$target
+done
+while [ ${#running[@]} -gt 0 ]; do
+  reap
 done
 
 if [ ${#failed[@]} -gt 0 ]; then

@@ -1,10 +1,10 @@
 #!/usr/bin/env bash
-# Installs a built package into a clean Debian 12 root, as a user of a fresh
+# Installs a built package into a clean Debian root, as a user of a fresh
 # system would, and takes it out again:
-#   - the root: `debootstrap --variant=minbase bookworm` from the Debian mirror
-#     that apt on this machine uses (read from its sources at run time), with
-#     the same bookworm, -updates and -security suites; kept as a tarball in
-#     build/package/ and unpacked afresh for every run;
+#   - the root: `debootstrap --variant=minbase SUITE` (bookworm unless told
+#     otherwise) from the Debian mirror that apt on this machine uses, made
+#     once and cached outside the checkout by scripts/debian-root.sh, and
+#     unpacked afresh for every run;
 #   - `apt-get install --no-install-recommends ./kelvane-bmi_*.deb`;
 #   - `kelvane-bmi --version`, `--help` and an unknown option with no display;
 #   - the program started on the offscreen platform and on an Xvfb display
@@ -13,19 +13,22 @@
 #     package may be left, and nothing else that was not there before.
 # Needs root (debootstrap, chroot).
 #
-#   scripts/package-root-test.sh path/to/kelvane-bmi_VERSION_ARCH.deb
+#   scripts/package-root-test.sh [--suite SUITE] path/to/kelvane-bmi_VERSION_ARCH.deb
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
+suite=bookworm
+if [ "${1:-}" = "--suite" ] && [ $# -ge 2 ]; then
+  suite=$2
+  shift 2
+fi
 if [ $# -ne 1 ] || [ ! -f "$1" ]; then
-  echo "usage: $0 path/to/kelvane-bmi_*.deb" >&2
+  echo "usage: $0 [--suite SUITE] path/to/kelvane-bmi_*.deb" >&2
   exit 2
 fi
 deb="$(realpath "$1")"
 [ "$(id -u)" -eq 0 ] || { echo "$0 needs root (debootstrap, chroot)" >&2; exit 1; }
 
-suite=bookworm
 out="$root/build/package"
-cache="$out/debian-12-minbase.tar"
 mkdir -p "$out"
 work="$(mktemp -d "$out/root.XXXXXX")"
 target="$work/root"
@@ -56,25 +59,11 @@ snapshot() {
     -o -path ./var/lib/dpkg \) -prune -o -print | LC_ALL=C sort)
 }
 
-sources="$("$root/tools/debian_sources.py" "$suite")"
-mirror="$(awk -v s="$suite" '$2 == s { print $1; exit }' <<< "$sources")"
-[ -n "$mirror" ] || { echo "apt on this machine has no Debian $suite source to copy" >&2; exit 1; }
-
 started=$SECONDS
+cache="$("$root/scripts/debian-root.sh" "$suite" | tail -n 1)"
 mkdir -p "$target"
-if [ -f "$cache" ]; then
-  tar -C "$target" -xf "$cache"
-  echo "clean root: unpacked the cached $(basename "$cache") in $((SECONDS - started)) s"
-else
-  debootstrap --variant=minbase "$suite" "$target" "$mirror" > "$work/debootstrap.log" 2>&1 || {
-    tail -n 30 "$work/debootstrap.log" >&2
-    exit 1
-  }
-  awk '{ print "deb " $1 " " $2 " main" }' <<< "$sources" > "$target/etc/apt/sources.list"
-  rm -rf "$target"/var/cache/apt/archives/*.deb
-  tar -C "$target" -cf "$cache.part" . && mv "$cache.part" "$cache"
-  echo "clean root: debootstrap --variant=minbase $suite in $((SECONDS - started)) s"
-fi
+tar -C "$target" -xf "$cache"
+echo "clean root: Debian $suite, unpacked in $((SECONDS - started)) s"
 cp /etc/resolv.conf "$target/etc/resolv.conf"
 mount -t proc proc "$target/proc" 2> /dev/null || echo "(no /proc in the root: mounting is not allowed here)"
 
@@ -133,7 +122,9 @@ stop_program
 echo "offscreen: the program started and kept running"
 
 # The root's program on this machine's Xvfb, through its abstract socket.
-display=90
+# From 150 on: the end-to-end harness counts up from 90, and the two may run
+# at the same time.
+display=150
 while [ -e "/tmp/.X$display-lock" ] || [ -e "/tmp/.X11-unix/X$display" ]; do
   display=$((display + 1))
 done

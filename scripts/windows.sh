@@ -4,9 +4,10 @@
 #   2. the program and its unit and widget tests cross-built for 64-bit
 #      Windows with warnings as errors, in build/windows-x64;
 #   3. the unit and widget tests run under Wine on a private X display;
-#   4. the portable zip and the installer made;
+#   4. the portable zip and the installer made, with the licences of all
+#      they ship (tests/windows/test_licences.py);
 #   5. the same program, zip and installer built again from a copy of the
-#      sources in another folder, without ccache, and compared byte for byte
+#      sources in another folder, and compared byte for byte
 #      (beside steps 6 and 7, reported after them);
 #   6. the end-to-end test: the program from the zip's folder under Wine,
 #      driven with real keys and clicks and read from the screen
@@ -29,6 +30,9 @@ run_tests=1
 [ "${1:-}" = "--no-tests" ] && run_tests=0
 
 "$root/scripts/install-deps.sh" || exit 1
+# The compiler cache serves any copy of the sources under the checkout
+# (scripts/test.sh says the same for every build).
+export CCACHE_BASEDIR="${CCACHE_BASEDIR:-$root}" CCACHE_NOHASHDIR=true
 
 step_label="windows: "
 source "$root/scripts/steps.sh"
@@ -85,21 +89,26 @@ package_name() {
 
 # The program, the zip and the installer built a second time from a copy of
 # the sources in another folder (as a fresh checkout of the working tree
-# holds them: files git knows of, committed or not), without ccache or the
-# tests, under another umask and time zone, and compared with this build's.
+# holds them: files git knows of, committed or not), without the tests,
+# under another umask and time zone, and compared with this build's. The
+# copy's build folder lies where this one's does, relative to its sources,
+# so that the compiler cache serves it what this build compiled: the
+# objects are the same whichever copy compiled them, and what the two
+# builds make of them is compared.
 second_build() {
   local name second f started=$SECONDS
   name="$(package_name)" || return 1
-  second="$(mktemp -d "${TMPDIR:-/tmp}/kelvane-bmi-second.XXXXXX")"
-  mkdir "$second/source"
+  second="$root/build/windows-second"
+  rm -rf "$second"
+  mkdir -p "$second"
   git -C "$root" ls-files -z --cached --others --exclude-standard |
     (cd "$root" && tar --null -T - --ignore-failed-read -cf - 2> /dev/null) |
-    tar -C "$second/source" -xmf -
-  if ! (umask 0077 && export TZ=Pacific/Kiritimati CCACHE_DISABLE=1 &&
-        configure "$second/source" "$second/build" OFF &&
-        cmake --build "$second/build" --target windows_zip windows_installer) \
-      > "$second/build.log" 2>&1; then
-    tail -n 40 "$second/build.log"
+    tar -C "$second" -xmf -
+  if ! (umask 0077 && export TZ=Pacific/Kiritimati &&
+        configure "$second" "$second/build/windows-x64" OFF &&
+        cmake --build "$second/build/windows-x64" --target windows_zip windows_installer) \
+      > "$second.log" 2>&1; then
+    tail -n 40 "$second.log"
     echo "the second build failed; its folder is kept: $second"
     return 1
   fi
@@ -107,10 +116,10 @@ second_build() {
   local same=1
   for f in "kelvane-bmi.exe" "packaging/windows/stage/$name/kelvane-bmi.exe" \
     "$name.zip" "$name-setup.exe"; do
-    if ! cmp "$build/$f" "$second/build/$f"; then
+    if ! cmp "$build/$f" "$second/build/windows-x64/$f"; then
       same=0
       echo "$f differs between the two builds; first differing bytes (offset, octal):"
-      cmp -l "$build/$f" "$second/build/$f" | head -n 8
+      cmp -l "$build/$f" "$second/build/windows-x64/$f" | head -n 8
     fi
   done
   if [ $same = 0 ]; then
@@ -119,7 +128,15 @@ second_build() {
   fi
   echo "both builds gave the same program, zip and installer:" \
     "$(sha256sum "$build/$name.zip" | cut -c1-16)... (zip)"
-  rm -rf "$second"
+  rm -rf "$second" "$second.log"
+}
+
+# Every DLL in the zip named with the licences that cover it
+# (tests/windows/test_licences.py).
+licences() {
+  local name
+  name="$(package_name)" || return 1
+  /usr/bin/python3 "$root/tests/windows/test_licences.py" --zip "$build/$name.zip" --qt "$qt"
 }
 
 end_to_end() {
@@ -144,6 +161,7 @@ if [ -n "$qt" ]; then
     step "unit and widget tests under Wine" unit_and_widget_tests
   fi
   step "zip and installer" packages
+  step "licences in the zip" licences
   # The second build compiles while the tests under Wine mostly wait for
   # windows: it runs beside them, at low priority, and is reported after them.
   second_log="$(mktemp)"

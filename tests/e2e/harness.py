@@ -212,7 +212,25 @@ class Session:
                 except (ProcessLookupError, PermissionError):
                     pass
                 p.wait()
+        report = self._sanitizer_report()
         shutil.rmtree(self.tmp, ignore_errors=True)
+        if report:
+            raise ScenarioFailure("the program's sanitizers reported:\n" + report)
+
+    def _sanitizer_report(self):
+        """What a sanitized build of the program reported on its error
+        output, from the first report on; empty when it reported nothing."""
+        try:
+            with open(os.path.join(self.tmp, "app.err"), errors="replace") as f:
+                text = f.read()
+        except OSError:
+            return ""
+        starts = [i for i in (text.find("==ERROR: "), text.find("runtime error: "),
+                              text.find("==WARNING: ")) if i >= 0]
+        if not starts:
+            return ""
+        start = text.rfind("\n", 0, min(starts)) + 1
+        return text[start:start + 8000]
 
     def __exit__(self, *exc):
         self.close()
@@ -222,7 +240,9 @@ class Session:
     def start_app(self, extra_env=None):
         env = dict(self.env)
         env.update(extra_env or {})
-        self.app = self._spawn([self.exe], env=env, stderr=open(os.path.join(self.tmp, "app.err"), "w"))
+        # Appended to: a report of an earlier start in the session stays.
+        err = open(os.path.join(self.tmp, "app.err"), "a")
+        self.app = self._spawn([self.exe], env=env, stderr=err)
         self.main_window = self.find_window(MAIN_TITLE)
         self.activate(self.main_window)
         return self.app

@@ -16,7 +16,7 @@ import zipfile
 # Third-party code that the build of each DLL is known to contain, by the
 # identifier its attribution gives it: what the index must name for it.
 BUILT_IN = {
-    "Qt6Core.dll": ["zlib", "double-conversion"],
+    "Qt6Core.dll": ["zlib", "doubleconversion"],
     "Qt6Gui.dll": ["libpng"],
     "imageformats/qjpeg.dll": ["libjpeg"],
 }
