@@ -97,13 +97,26 @@ class WineSession(harness.Session):
 
     def reg_query(self, key, value, view=32):
         """The data of a registry value as `reg query` prints it, in the
-        registry's 32- or 64-bit view, or None when there is no such value."""
+        registry's 32- or 64-bit view, or None when there is no such key or
+        value: reg then says it was unable to find it (Wine's reg on its
+        standard output, "reg: Unable to find the specified registry key" or
+        "... value", exit status 1; Windows' on its error output, "ERROR: The
+        system was unable to find the specified registry key or value.").
+        Any other failure raises: a query that could not be made says nothing
+        of whether the value is there."""
         r = self.wine("reg", "query", key, "/v", value, f"/reg:{view}", check=False)
+        said = f"{r.stdout}\n{r.stderr}".strip()
+        if r.returncode != 0:
+            if "unable to find" in said.lower():
+                return None
+            raise ScenarioFailure(f"reg query {key} /v {value} /reg:{view} failed "
+                                  f"({r.returncode}): {said[-500:]}")
         for line in r.stdout.splitlines():
             parts = line.split(None, 2)
             if len(parts) >= 2 and parts[0] == value and parts[1].startswith("REG_"):
                 return parts[2].strip() if len(parts) == 3 else ""
-        return None
+        raise ScenarioFailure(f"reg query {key} /v {value} /reg:{view} succeeded but printed "
+                              f"no value {value!r}: {said[-500:]}")
 
     def run_command_line(self, command, wait=True, timeout=300):
         """Runs a command line as Windows keeps it (an uninstaller's
