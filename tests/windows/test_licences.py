@@ -67,7 +67,8 @@ def check(zip_path, qt):
                 text = text_of("licenses/" + f)
                 if text is None:
                     failures.append(f"{dll}: the index names licenses/{f}, which is not in the zip")
-                elif len(text.strip()) < 200:
+                elif len(text.strip()) < 200 and "Licence: Public Domain" not in text:
+                    # Code in the public domain has a notice and no licence.
                     failures.append(f"{dll}: licenses/{f} holds no licence text")
             base = os.path.basename(dll)
             from_qt = (os.path.exists(os.path.join(qt, "bin", base))
