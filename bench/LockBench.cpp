@@ -16,6 +16,7 @@
 #include "settings/HiveStore.h"
 #include "settings/Preference.h"
 #include "settings/StoreLock.h"
+#include "support/ProcessState.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -90,19 +91,6 @@ int helper(const QStringList &args) {
     return 2;
 }
 
-bool waitUntilStopped(qint64 process) {
-    for (int i = 0; i < 4000; ++i) {
-        QFile stat(QStringLiteral("/proc/%1/stat").arg(process));
-        if (!stat.open(QIODevice::ReadOnly))
-            return false;
-        const QByteArray line = stat.readAll();
-        if (line.mid(line.lastIndexOf(')') + 2, 1) == "T")
-            return true;
-        QThread::msleep(5);
-    }
-    return false;
-}
-
 struct Helpers {
     std::vector<std::unique_ptr<QProcess>> running;
 
@@ -113,7 +101,8 @@ struct Helpers {
             process.start(QCoreApplication::applicationFilePath(), args);
             if (!process.waitForStarted() || !process.waitForReadyRead(20000))
                 return false;
-            if (args.value(0) == QLatin1String("stopped") && !waitUntilStopped(process.processId()))
+            if (args.value(0) == QLatin1String("stopped") &&
+                !bmi::test::waitUntilStopped(process.processId()))
                 return false;
         }
         return true;

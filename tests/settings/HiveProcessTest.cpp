@@ -9,6 +9,7 @@
 #include "settings/ModRegistry.h"
 #include "settings/StoreLock.h"
 #include "support/HiveFiles.h"
+#include "support/ProcessState.h"
 #include "support/QtPrinters.h"
 #include "support/TempSettings.h"
 
@@ -41,22 +42,6 @@ namespace {
 const QString kPath = QStringLiteral("Software\\Kelvane\\BMI");
 const QString kWriter = QStringLiteral(BMI_HIVE_WRITER);
 
-// Waits until the process is stopped (kill -STOP); false after 20 s.
-bool waitUntilStopped(qint64 process) {
-    QElapsedTimer waited;
-    waited.start();
-    while (waited.elapsed() < 20000) {
-        QFile stat(QStringLiteral("/proc/%1/stat").arg(process));
-        if (!stat.open(QIODevice::ReadOnly))
-            return false;
-        const QByteArray line = stat.readAll();
-        if (line.mid(line.lastIndexOf(')') + 2, 1) == "T")
-            return true;
-        QThread::msleep(5);
-    }
-    return false;
-}
-
 // A second copy, the writer in one of its modes that take the store's lock
 // and then stop themselves while they hold it ("hold", "lock"). It keeps the
 // first line the copy printed, and is continued and waited for when it goes.
@@ -68,7 +53,7 @@ public:
             return;
         if (waitForReadyRead(20000))
             firstLine = readLine();
-        stopped = waitUntilStopped(processId());
+        stopped = bmi::test::waitUntilStopped(processId());
     }
     ~StoppedCopy() override {
         if (state() != QProcess::NotRunning) {
