@@ -8,8 +8,8 @@
 //
 // Each case starts from a store that the harness has emptied and filled with
 // the case's stored values by its own means, never through the code under
-// test. A case writes what it found wrong as sentences into a Check; each
-// harness reports those its own way. Only the store's own API and the
+// test. A case writes what it found wrong as sentences into a Check, which
+// both harnesses report through RunCases.h. Only the store's own API and the
 // QString and QByteArray basics appear here, so that the Windows build needs
 // no more of Qt than the code under test does.
 

@@ -6,6 +6,7 @@
 
 #include "settings/ModRegistry.h"
 #include "ModRegistryCases.h"
+#include "RunCases.h"
 #include "StoreProbes.h"
 #include "settings/Hive.h"
 #include "settings/HiveStore.h"
@@ -134,19 +135,9 @@ protected:
     QString hivePath() const { return machineHivePath(settings); }
     void writeHive(const QByteArray &text) { ASSERT_TRUE(writeFile(hivePath(), text)); }
 
-    // Runs shared cases against the hive file; each failure names its case.
-    void runCases(const std::vector<cases::Case> &list) {
-        HiveFileStore store(storeFolder(settings));
-        for (const cases::Case &c : list) {
-            SCOPED_TRACE(c.sentence);
-            cases::Check check;
-            c.run(store, check);
-            for (const std::string &failure : check.failures())
-                ADD_FAILURE() << failure;
-        }
-    }
-
     bmi::test::TempSettings settings;
+    // The shared cases' view of the same folder.
+    HiveFileStore store{storeFolder(settings)};
     std::vector<Box> boxes;
 
 private:
@@ -156,7 +147,7 @@ private:
 // ---------------------------------------------------------------- reading
 
 TEST_F(ModRegistryTest, ReadingGivesTheValueByItsTypeOrTheEmptyResult) {
-    runCases(cases::readCases());
+    cases::runCases(store, cases::readCases());
 }
 
 // The forms of the text format beyond the hex(type) form the shared cases
@@ -259,11 +250,11 @@ TEST_F(ModRegistryTest, AnUnknownRootReadsAsEmptyAndWritesNothing) {
 // ---------------------------------------------------------------- writing
 
 TEST_F(ModRegistryTest, WritingStoresTheValueByTheRequestedType) {
-    runCases(cases::writeCases());
+    cases::runCases(store, cases::writeCases());
 }
 
 TEST_F(ModRegistryTest, WhatIsWrittenReadsBackAsTheSameValue) {
-    runCases(cases::roundTripCases());
+    cases::runCases(store, cases::roundTripCases());
 }
 
 // The registry editor's own export text, without a section for each key on
@@ -421,13 +412,13 @@ TEST_F(ModRegistryTest, AStoreThatCannotBeMadeFailsSilently) {
 // The unit choice: read per user, from the virtual store, per machine; a
 // copy read before the per-machine value kept in step.
 TEST_F(ModRegistryTest, AChoiceIsReadPerUserFirstAndKeptInStep) {
-    runCases(cases::preferenceCases());
+    cases::runCases(store, cases::preferenceCases());
 }
 
 // Odd data of every type survives the text format, and the calls give the
 // platform's result codes.
 TEST_F(ModRegistryTest, TheRegistryCallsKeepEveryByteAndThePlatformsResultCodes) {
-    runCases(cases::callCases());
+    cases::runCases(store, cases::callCases());
 }
 
 // ------------------------------------------------ the file the store reads

@@ -4,6 +4,7 @@
 // in the keys the program uses (TempSettings.h lends them only in a Wine
 // prefix of the tests' own).
 #include "ModRegistryCases.h"
+#include "RunCases.h"
 #include "support/TempSettings.h"
 
 #include <gtest/gtest.h>
@@ -65,38 +66,28 @@ protected:
                                       "LC_ALL=C.UTF-8)";
     }
 
-    void runCases(const std::vector<cases::Case> &list) {
-        for (const cases::Case &c : list) {
-            SCOPED_TRACE(c.sentence);
-            cases::Check check;
-            c.run(store, check);
-            for (const std::string &failure : check.failures())
-                ADD_FAILURE() << failure;
-        }
-    }
-
     bmi::test::TempSettings settings;
     RegistryStore store;
 };
 
 TEST_F(WindowsRegistryTest, ValuesReadAsTheirTypes) {
-    runCases(cases::readCases());
+    cases::runCases(store, cases::readCases());
 }
 
 TEST_F(WindowsRegistryTest, ValuesWrittenAsTheirTypes) {
-    runCases(cases::writeCases());
+    cases::runCases(store, cases::writeCases());
 }
 
 TEST_F(WindowsRegistryTest, ValuesReadBackAsWritten) {
-    runCases(cases::roundTripCases());
+    cases::runCases(store, cases::roundTripCases());
 }
 
 TEST_F(WindowsRegistryTest, TheRegistryCallsKeepThePlatformsResults) {
-    runCases(cases::callCases());
+    cases::runCases(store, cases::callCases());
 }
 
 TEST_F(WindowsRegistryTest, AChoiceIsReadPerUserThenFromTheVirtualStoreThenPerMachine) {
-    runCases(cases::preferenceCases());
+    cases::runCases(store, cases::preferenceCases());
 }
 
 // A 64-bit build keeps the value where the 32-bit program always had it, in
