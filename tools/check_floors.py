@@ -28,8 +28,8 @@ refuses:
 
 The house is given lowest floor first, as words: "NAME:" opens a floor that
 may include every floor below it, "NAME:A,B" one that may include only the
-floors A and B below it; each word after it is one of its rooms, a folder
-under the root; "ROOM=A,B" lets that room include the rooms A and B of its
+floors A and B below it, "NAME:-" one that may include none; each word
+after it is one of its rooms, a folder under the root; "ROOM=A,B" lets that room include the rooms A and B of its
 own floor. For example
     ground: calc settings  controls: controls controls/button=controls
     side:ground side
@@ -58,6 +58,8 @@ class House:
                 name, _, lower = word.partition(":")
                 if not lower:
                     below = set(range(len(self.floors)))
+                elif lower == "-":
+                    below = set()
                 else:
                     below = set()
                     for floor in lower.split(","):

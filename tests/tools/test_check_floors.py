@@ -12,16 +12,16 @@ sys.path.insert(0, os.path.join(os.path.dirname(__file__), "..", "..", "tools"))
 import check_floors  # noqa: E402
 
 # Three floors; on the top one, "high/b" may use "high/a" but not the reverse.
-# A fourth above them may include only the lowest.
+# A fourth above them may include only the lowest, a fifth none of them.
 HOUSE = ("low: low  middle: middle/x middle/y  "
-         "high: high/a high/b=high/a  side:low side").split()
+         "high: high/a high/b=high/a  side:low side  lone:- lone").split()
 
 # Its libraries, the rooms each holds and what each links: every floor
 # reaches each library below it, the top one the lowest through the middle.
 LIBRARIES = {"liblow": ["low"], "libx": ["middle/x"], "liby": ["middle/y"],
-             "libhigh": ["high/a", "high/b"], "libside": ["side"]}
+             "libhigh": ["high/a", "high/b"], "libside": ["side"], "liblone": ["lone"]}
 LINKS = {"liblow": [], "libx": ["liblow"], "liby": ["liblow"], "libhigh": ["libx", "liby"],
-         "libside": ["liblow"]}
+         "libside": ["liblow"], "liblone": []}
 
 # Headers every case has; each case adds the file under test.
 BASE = {
@@ -31,6 +31,7 @@ BASE = {
     "high/a/A.h": "",
     "high/b/B.h": '#include "high/a/A.h"\n',
     "side/S.h": '#include "low/Low.h"\n',
+    "lone/L.h": "",
 }
 
 
@@ -86,6 +87,16 @@ CASES = {
         case("side", "side/S.cpp", '#include "low/Low.h"\n#include "high/a/A.h"\n',
              "src/side/S.cpp:2: error: includes high/a/A.h, from floor high, which floor side "
              "may not include (it may include: low)"),
+    "a floor that may include no floor below links none and passes":
+        case("lone", "lone/L.cpp", '#include "lone/L.h"\n#include <QString>\n'),
+    "it may include not even the lowest":
+        case("lone", "lone/L.cpp", '#include "low/Low.h"\n',
+             "src/lone/L.cpp:1: error: includes low/Low.h, from floor low, which floor lone "
+             "may not include (it may include: none)"),
+    "nor link it":
+        case("lone", "lone/L.cpp", "",
+             "error: library liblone links liblow (room low), of floor low, which floor lone "
+             "may not include", links={"liblone": ["liblow"]}),
     "a link to a floor below that the floor may not include is refused":
         case("side", "side/S.cpp", "",
              "error: library libside links libx (room middle/x), of floor middle, which floor "
@@ -166,7 +177,7 @@ class CheckFloorsTest(unittest.TestCase):
                     self.assertGreaterEqual(found, 0, f"{fragment!r} not in:\n{errors}")
                     at = found + len(fragment)
                 self.assertEqual(errors.count("error:"), len(expected), errors)
-                self.assertIn("floors, lowest first: low < middle < high < side", errors)
+                self.assertIn("floors, lowest first: low < middle < high < side < lone", errors)
 
     def test_the_stamp_is_written_on_success_and_removed_on_failure(self):
         top, root = self.house(BASE)
