@@ -2,7 +2,7 @@
 // maker's values they repeat.
 #include "controls/button/KDWButton.h"
 #include "controls/linklabel/KLinkLabel.h"
-#include "platform/MakerValues.h"
+#include "maker/MakerValues.h"
 #include "support/EveryWindow.h"
 #include "support/QtPrinters.h"
 #include "support/Recorders.h"
@@ -63,8 +63,8 @@ TEST(SavedDesigns, EachCustomControlSavesItsDesignBackUnchanged) {
 // keeps in one place; the saved designs repeat them and must not drift
 // from it.
 TEST(SavedDesigns, TheLinksShowAndOpenTheMakersValues) {
-    using bmi::platform::maker::Product;
-    const QString homePage = QString::fromLatin1(bmi::platform::maker::kHomePage);
+    using bmi::maker::Product;
+    const QString homePage = QString::fromLatin1(bmi::maker::kHomePage);
     struct Row {
         const char *window;
         const char *link;
@@ -75,12 +75,9 @@ TEST(SavedDesigns, TheLinksShowAndOpenTheMakersValues) {
         {"frmMain",
          "KLinkLabel2",
          {},
-         QStringLiteral("mailto:") + QLatin1String(bmi::platform::maker::kSalesAddress)},
+         QStringLiteral("mailto:") + QLatin1String(bmi::maker::kSalesAddress)},
         {"frmMain", "KLinkLabel1", QUrl(homePage).host(), homePage},
-        {"frmAbout",
-         "KLinkLabel1",
-         {},
-         bmi::platform::maker::downloadPage(Product::WebAccelerator)},
+        {"frmAbout", "KLinkLabel1", {}, bmi::maker::downloadPage(Product::WebAccelerator)},
     };
     bmi::test::TempSettings settings;
     bmi::test::SeamRecorder seams;

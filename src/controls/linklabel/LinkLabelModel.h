@@ -1,7 +1,7 @@
 #pragma once
 
 #include "controls/PropertyTable.h"
-#include "platform/MakerValues.h"
+#include "maker/MakerValues.h"
 #include "platform/OleColor.h"
 #include "platform/PropertyBag.h"
 #include "platform/StdFont.h"
@@ -39,7 +39,7 @@ namespace bmi::controls {
 class LinkLabelModel : private bmi::controls::PropertyTableSupport {
 public:
     // The maker's home page: the default URL of every label.
-    static inline const QString kDefaultUrl = QString::fromLatin1(bmi::platform::maker::kHomePage);
+    static inline const QString kDefaultUrl = QString::fromLatin1(bmi::maker::kHomePage);
     // The caption a saved set without one loads.
     static inline const QString kDefaultCaption = QStringLiteral("URL Label");
     // The colours of a label not loaded yet: the surface's own.

@@ -1,11 +1,11 @@
 #include "ui/dialogs/DownloadPages.h"
 
-#include "platform/MakerValues.h"
+#include "maker/MakerValues.h"
 
 namespace bmi::dialogs {
 
-using bmi::platform::maker::downloadPage;
-using bmi::platform::maker::Product;
+using bmi::maker::downloadPage;
+using bmi::maker::Product;
 
 std::optional<QString> downloadPageFor(AdControl control, int index) {
     // The two arrays were numbered the opposite way round: the upper button

@@ -1,6 +1,6 @@
 #include "ui/dialogs/frmAD.h"
 
-#include "platform/MakerValues.h"
+#include "maker/MakerValues.h"
 #include "platform/OleColor.h"
 #include "platform/Seams.h"
 #include "ui/dialogs/DownloadPages.h"
@@ -12,10 +12,10 @@
 
 using namespace bmi::dialogs;
 using namespace bmi::form;
+using bmi::maker::Product;
+using bmi::maker::productName;
 using bmi::platform::rgbColor;
 using bmi::platform::systemColor;
-using bmi::platform::maker::Product;
-using bmi::platform::maker::productName;
 
 namespace {
 

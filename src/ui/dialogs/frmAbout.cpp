@@ -1,6 +1,6 @@
 #include "ui/dialogs/frmAbout.h"
 
-#include "platform/MakerValues.h"
+#include "maker/MakerValues.h"
 #include "platform/OleColor.h"
 #include "ui/dialogs/DialogControls.h"
 #include "ui/form/FormBuilder.h"
@@ -32,7 +32,7 @@ QString advertisement() {
                "Why not try a FREE trial of %1, our multi-award-winning web accelerator, "
                "featured in two international internet magazines? It dramatically speeds up any "
                "type of internet connection, and it is easy enough for a complete novice to use.")
-        .arg(bmi::platform::maker::productName(bmi::platform::maker::Product::WebAccelerator));
+        .arg(bmi::maker::productName(bmi::maker::Product::WebAccelerator));
 }
 
 } // namespace

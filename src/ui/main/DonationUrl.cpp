@@ -1,6 +1,6 @@
 #include "ui/main/DonationUrl.h"
 
-#include "platform/MakerValues.h"
+#include "maker/MakerValues.h"
 
 #include <QUrl>
 
@@ -17,7 +17,7 @@ QString encoded(const QString &text, const QByteArray &keep = {}) {
 } // namespace
 
 QString donationUrl() {
-    using namespace bmi::platform::maker;
+    using namespace bmi::maker;
     return QStringLiteral("https://") + QLatin1String(kPaymentHost) + QStringLiteral("/xclick/") +
            QStringLiteral("business=") + encoded(QLatin1String(kSalesAddress)) +
            QStringLiteral("&item_name=Donation+to+Kelvane+Inc.") + QStringLiteral("&amount=10.00") +

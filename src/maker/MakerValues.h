@@ -7,8 +7,10 @@
 // download pages) and the names of the maker's other products. Values only;
 // building the donation page's query and choosing a page per control belong
 // to the windows that open them. Every address is on the reserved
-// ".example" domain, so nothing reaches a real site.
-namespace bmi::platform::maker {
+// ".example" domain, so nothing reaches a real site. On the floor of the
+// custom controls, the lowest that uses it: the link label takes its
+// default address from here, the windows the rest.
+namespace bmi::maker {
 
 // The maker's web address, which is also its home page.
 inline constexpr char kHomePage[] = "http://www.kelvane.example/";
@@ -38,4 +40,4 @@ inline QString downloadPage(Product product) {
                              : "index.php?name=Downloads&d_op=viewdownload&cid=5");
 }
 
-} // namespace bmi::platform::maker
+} // namespace bmi::maker
