@@ -20,8 +20,9 @@ int main(int argc, char *argv[]) {
     // that it runs and ask for it to be closed before they touch its files.
     const bmi::platform::RunningMark runningMark;
     QApplication app(argc, argv);
-    // The installed desktop entry's name without ".desktop" (BMI_APP_ID comes
-    // from packaging/CMakeLists.txt), so desktops match the windows to it.
+    // The installed desktop entry's name without ".desktop" (BMI_APP_ID is set
+    // in the top-level CMakeLists.txt and handed in by src/CMakeLists.txt), so
+    // desktops match the windows to it.
     QGuiApplication::setDesktopFileName(QStringLiteral(BMI_APP_ID));
 
     // Before the main window reads the saved units.
