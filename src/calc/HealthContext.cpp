@@ -124,8 +124,8 @@ std::string bmiContext(const BmiResult &result, std::string_view heightText, Uni
         text += oneDecimal(range->highest, decimalSeparator);
         text += units == Units::Metric ? " kilograms" : " pounds";
     }
-    text += "\nThese categories are for adults; children and teens are assessed by age- and "
-            "sex-specific centiles.";
+    text += "\nThese are the World Health Organization's categories for adults; children and "
+            "teens are assessed by age- and sex-specific centiles.";
     return text;
 }
 

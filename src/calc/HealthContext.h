@@ -9,8 +9,9 @@
 namespace bmi::calc {
 
 // What a result means, shown beside the captions without changing them: the
-// adult weight category of the BMI shown, the healthy weight range for the
-// entered height, and the usual training zone around the THR.
+// World Health Organization's adult weight category of the BMI shown (healthy
+// from 18.5 to 24.9), the healthy weight range for the entered height, and
+// the usual training zone around the THR.
 
 enum class WeightCategory {
     Underweight,
@@ -37,7 +38,9 @@ struct WeightRange {
 // text. Nothing for a height that does not calculate or gives no such weight.
 std::optional<WeightRange> healthyWeightRange(std::string_view heightText, Units units);
 
-// The tool tip of the BMI result; empty when `bmi` did not calculate.
+// The tool tip of the BMI result: the category, the healthy range where
+// the height gives one, and a last line naming whose categories they are and
+// that they are for adults. Empty when `bmi` did not calculate.
 std::string bmiContext(const BmiResult &result, std::string_view heightText, Units units,
                        std::string_view decimalSeparator = ".");
 

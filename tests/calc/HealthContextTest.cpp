@@ -60,15 +60,13 @@ TEST(HealthyWeightRange, NothingForHeightsThatDoNotCalculate) {
         EXPECT_FALSE(healthyWeightRange(height, Units::Imperial)) << height;
 }
 
-TEST(BmiContext, NamesTheCategoryTheRangeInTheBoxUnitsAndTheAdultNote) {
+TEST(BmiContext, NamesTheCategoryTheRangeInTheBoxUnitsAndWhoseAdultCategoriesTheyAre) {
     const BmiResult r = calculateBmi("70", "175", Units::Metric, ",");
-    const std::string text = bmiContext(r, "175", Units::Metric, ",");
-    EXPECT_EQ(
-        text.rfind("Healthy weight\nHealthy weight for this height: 56,6 to 76,4 kilograms\n", 0),
-        0u)
-        << text;
-    EXPECT_NE(text.find("children and teens are assessed by age- and sex-specific centiles"),
-              std::string::npos);
+    EXPECT_EQ(bmiContext(r, "175", Units::Metric, ","),
+              "Healthy weight\n"
+              "Healthy weight for this height: 56,6 to 76,4 kilograms\n"
+              "These are the World Health Organization's categories for adults; children and "
+              "teens are assessed by age- and sex-specific centiles.");
     EXPECT_EQ(bmiContext(calculateBmi("70", "0", Units::Metric), "0", Units::Metric), "");
     EXPECT_NE(bmiContext(calculateBmi("150", "65", Units::Imperial), "65", Units::Imperial)
                   .find(" pounds"),

@@ -33,7 +33,9 @@ def scenario_hovering_each_result_shows_its_context(s):
     hover(s, bmi)
     tips = wait_for(lambda: [t for t in tool_tips(s) if t.startswith("Overweight\n")],
                     "the BMI's context as its tool tip")
-    check(tips[0].startswith("Overweight\nHealthy weight for this height: 111.0 to 149.9 pounds\n"),
+    check(tips[0] == "Overweight\nHealthy weight for this height: 111.0 to 149.9 pounds\n"
+          "These are the World Health Organization's categories for adults; children and teens "
+          "are assessed by age- and sex-specific centiles.",
           f"BMI tool tip: {tips[0]!r}")
 
     s.click(s.find(name="Age", role="text"))

@@ -40,7 +40,10 @@ TEST_F(HealthContextTest, BmiTipNamesTheCategoryAndTheHealthyRangeInTheBoxUnits)
     EXPECT_TRUE(result->toolTip().startsWith(
         QStringLiteral("Healthy weight\nHealthy weight for this height: 56.6 to 76.4 kilograms\n")))
         << result->toolTip().toStdString();
-    EXPECT_TRUE(result->toolTip().contains(QStringLiteral("children and teens")));
+    EXPECT_TRUE(result->toolTip().endsWith(
+        QStringLiteral("\nThese are the World Health Organization's categories for adults; "
+                       "children and teens are assessed by age- and sex-specific centiles.")))
+        << result->toolTip().toStdString();
 
     const QString before = result->toolTip();
     enter("txtHeight", "0");
