@@ -9,6 +9,7 @@
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
+#include <QRandomGenerator>
 #include <QStandardPaths>
 
 #include <cerrno>
@@ -17,10 +18,12 @@
 #include <cstdio>
 #include <cstdlib>
 #include <ctime>
+#include <functional>
 #include <map>
 #include <mutex>
 
 #include <fcntl.h>
+#include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -291,11 +294,17 @@ bool writeAll(int fd, const QByteArray &bytes) {
     return true;
 }
 
+// The name of a new file next to `target` and its writer: "<target>.new-"
+// followed by the writer's process number, "-" and a random part.
+QByteArray pendingPrefix(const QByteArray &target) {
+    return target + ".new-";
+}
+
 // A new file next to `target` with `bytes` on disk, which gets the old
 // file's permissions or, for a first file, the user's umask; it replaces
-// the target with commit(). Its name carries the token of the lock holding
-// it is written under (pendingName), so that a copy taking the lock over can
-// remove it. Removed unless committed.
+// the target with commit(). Its name carries the process writing it, so
+// that a copy taking the lock over from that process, or finding it gone,
+// can remove it. Removed unless committed.
 class NewFile {
 public:
     NewFile() = default;
@@ -308,19 +317,16 @@ public:
         }
     }
 
-    bool write(const QByteArray &target, const QByteArray &bytes, const QByteArray &token) {
+    bool write(const QByteArray &target, const QByteArray &bytes) {
         m_target = target;
-        m_temp = pendingName(target, token);
+        m_temp = pendingPrefix(target) + QByteArray::number(::getpid()) + '-' +
+                 QByteArray::number(QRandomGenerator::global()->generate(), 16);
         struct stat old {};
         const bool hadOld = ::stat(target.constData(), &old) == 0 && S_ISREG(old.st_mode);
         m_fd =
             ::open(m_temp.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0666);
         return m_fd >= 0 && (!hadOld || ::fchmod(m_fd, old.st_mode & 07777) == 0) &&
                writeAll(m_fd, bytes) && ::fsync(m_fd) == 0;
-    }
-
-    static QByteArray pendingName(const QByteArray &target, const QByteArray &token) {
-        return target + ".new-" + token;
     }
 
     // Replaces the target; its identity afterwards in *written.
@@ -353,14 +359,40 @@ QByteArray writeTarget(const QByteArray &path) {
     return QByteArray(resolved);
 }
 
-// Removes the new files a lock holding named `token` may still be about to
-// put in place of the hive at `path`: next to the hive, or next to the file
-// a link there leads to.
-void dropPendingFiles(const QByteArray &path, const QByteArray &token) {
-    ::unlink(NewFile::pendingName(path, token).constData());
-    const QByteArray target = writeTarget(path);
+// The process that wrote the new file `name` beside `target` (see NewFile),
+// 0 when `name` is no such file.
+qint64 pendingWriter(const QByteArray &name, const QByteArray &target) {
+    const QByteArray prefix = pendingPrefix(target);
+    if (!name.startsWith(prefix))
+        return 0;
+    const qsizetype dash = name.indexOf('-', prefix.size());
+    bool ok = false;
+    const qint64 process = name.mid(prefix.size(), dash - prefix.size()).toLongLong(&ok);
+    return ok && dash > prefix.size() && process > 0 ? process : 0;
+}
+
+// Removes the new files beside `target` whose writer `drop` picks.
+void dropPendingFiles(const QByteArray &target, const std::function<bool(qint64)> &drop) {
+    const qsizetype slash = target.lastIndexOf('/');
+    const QByteArray folder = target.left(slash + 1);
+    const QString pattern = QFile::decodeName(pendingPrefix(target.mid(slash + 1))) + u'*';
+    const QStringList names = QDir(QFile::decodeName(folder))
+                                  .entryList({pattern}, QDir::Files | QDir::Hidden | QDir::System);
+    for (const QString &name : names) {
+        const QByteArray path = folder + QFile::encodeName(name);
+        const qint64 writer = pendingWriter(path, target);
+        if (writer > 0 && drop(writer))
+            ::unlink(path.constData());
+    }
+}
+
+// The same beside the hive at `path` and beside the file a link there leads
+// to.
+void dropPendingFiles(const QByteArray &path, const std::function<bool(qint64)> &drop,
+                      const QByteArray &target) {
+    dropPendingFiles(path, drop);
     if (!target.isEmpty() && target != path)
-        ::unlink(NewFile::pendingName(target, token).constData());
+        dropPendingFiles(target, drop);
 }
 
 } // namespace
@@ -396,15 +428,15 @@ bool updateHive(const QString &rootName, const std::function<bool(Hive &)> &chan
     const std::lock_guard guard(storeMutex());
     if (!makeFolders(config, folder))
         return false;
-    const QByteArray lockPath = encoded(path + QStringLiteral(".lock"));
+    const QString lockPath = path + QStringLiteral(".lock");
     // Shared by every lock taking of this write, and of the click it is
     // part of.
     WaitBudget budget = WaitBudget::forClick();
 
     for (int attempt = 0; attempt < kMaxWriteAttempts; ++attempt) {
-        StoreLock lock;
+        StoreLock lock(lockPath);
         const LockClock::time_point start = LockClock::now();
-        const bool taken = lock.take(lockPath, start + budget.left());
+        const bool taken = lock.take(start + budget.left());
         budget.spend(
             std::chrono::duration_cast<std::chrono::milliseconds>(LockClock::now() - start));
         if (!taken)
@@ -412,8 +444,11 @@ bool updateHive(const QString &rootName, const std::function<bool(Hive &)> &chan
         // A holder taken over may be about to replace the hive with what it
         // wrote: without its new file it cannot, and it writes again after
         // this copy.
-        if (!lock.displacedToken().isEmpty())
-            dropPendingFiles(encoded(path), lock.displacedToken());
+        if (const qint64 displaced = lock.displacedProcess()) {
+            dropPendingFiles(
+                encoded(path), [&](qint64 writer) { return writer == displaced; },
+                writeTarget(encoded(path)));
+        }
         const Snapshot now = current(rootName, path);
         if (now.state == FileState::Failed)
             return false;
@@ -428,7 +463,7 @@ bool updateHive(const QString &rootName, const std::function<bool(Hive &)> &chan
         const QByteArray target =
             now.state == FileState::Whole ? writeTarget(encoded(path)) : encoded(path);
         NewFile file;
-        if (target.isEmpty() || !file.write(target, bytes, lock.token()))
+        if (target.isEmpty() || !file.write(target, bytes))
             return false;
         // A copy whose lock was taken over (it was stopped, or held the lock
         // past the others' deadline) leaves the file to the copy that took

@@ -38,23 +38,24 @@
 // reads as empty and the write in progress is refused, leaving the file as
 // it is.
 //
-// Writing is a read-modify-write under an inter-process lock (StoreLock.h:
-// a kernel lock on "<root name>.reg.lock" next to the hive, which the kernel
-// lets go when its holder ends) and replaces the hive atomically, so two
-// running copies of the program never lose each other's values and a crash
-// leaves either the old or the new file. Another copy holds the lock only
-// while it writes, a few milliseconds (longer only while a slow disk flushes
-// its file, which would hold up this copy's own write as long). A holder
-// that is stopped (kill -STOP, a debugger) or gone is taken over at once;
-// one that holds the lock past kHolderDeadline from when this copy first saw
-// it is taken over too; all the waits of one click end after
-// kClickWaitBudget. A copy whose lock was taken over cannot replace the hive
-// any more (the copy that took over removes its new file first): it sees
-// that, and writes again once the other copy is done, so no value is lost.
-// Files and folders the store makes get the user's umask (the configuration
-// folder itself, when missing, 0700 as the base-directory rules ask); a
-// replaced file keeps its permissions. Nothing here tells the user anything:
-// failures come back as results.
+// Writing is a read-modify-write under an inter-process lock (StoreLock.h: a
+// QLockFile "<root name>.reg.lock" next to the hive) and replaces the hive
+// atomically, so two running copies of the program never lose each other's
+// values and a crash leaves either the old or the new file. Another copy
+// holds the lock only while it writes, a few milliseconds (longer only while
+// a slow disk flushes its file, which would hold up this copy's own write as
+// long). A holder that is stopped (kill -STOP, a debugger) or gone is taken
+// over at once; one whose lock file is older than kHolderDeadline is taken
+// over too; all the waits of one click end after kClickWaitBudget. A copy
+// whose lock was taken over cannot replace the hive any more (it looks at
+// the lock before it renames its new file, and the copy that took over
+// removes that file first): it sees that, and writes again once the other
+// copy is done, so no value is lost. The new file is written beside the
+// hive as "<root name>.reg.new-<process>-<random>". Files and folders the
+// store makes get the user's umask (the configuration folder itself, when
+// missing, 0700 as the base-directory rules ask); a replaced file keeps its
+// permissions. Nothing here tells the user anything: failures come back as
+// results.
 namespace bmi::settings {
 
 // Empty when there is no usable configuration folder.

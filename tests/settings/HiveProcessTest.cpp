@@ -412,13 +412,12 @@ TEST_F(HiveProcessTest, AStoppedHolderTakenOverLeavesTheNewHoldersLockAlone) {
     ASSERT_TRUE(QDir().mkpath(storeFolder(settings)));
     const QString lockPath = machineHivePath(settings) + QStringLiteral(".lock");
     StoppedCopy holder({QStringLiteral("lock"), lockPath});
-    const QByteArray line = holder.firstLine;
-    ASSERT_TRUE(line.startsWith("token ")) << line.toStdString();
+    ASSERT_EQ(holder.firstLine, QByteArray("holding\n"));
     ASSERT_TRUE(holder.stopped) << "the holder did not stop";
 
-    StoreLock lock;
-    ASSERT_TRUE(lock.take(QFile::encodeName(lockPath), LockClock::now() + kClickWaitBudget));
-    EXPECT_EQ(lock.displacedToken().toStdString(), line.mid(6).trimmed().toStdString())
+    StoreLock lock(lockPath);
+    ASSERT_TRUE(lock.take(LockClock::now() + kClickWaitBudget));
+    EXPECT_EQ(lock.displacedProcess(), holder.processId())
         << "the holding taken over is named, so its pending files can be removed";
 
     ASSERT_EQ(::kill(static_cast<pid_t>(holder.processId()), SIGCONT), 0);
@@ -430,18 +429,16 @@ TEST_F(HiveProcessTest, AStoppedHolderTakenOverLeavesTheNewHoldersLockAlone) {
 // A copy stopped between its last look at the lock and the replacement of
 // the hive would, once it goes on, put its file over the one written by the
 // copy that took over, which would then have lost its value. So the copy
-// taking over removes the new file the stopped holding has prepared (named
-// after its token) before it reads the hive; the stopped copy's rename then
-// fails, and it writes again after it.
+// taking over removes the new file the stopped holder has prepared (named
+// after its process) before it reads the hive; the stopped copy's rename
+// then fails, and it writes again after it.
 TEST_F(HiveProcessTest, TheNewHiveOfAHoldingTakenOverIsRemovedBeforeTheHiveIsRead) {
     ASSERT_TRUE(QDir().mkpath(storeFolder(settings)));
     const QString hive = machineHivePath(settings);
     StoppedCopy holder({QStringLiteral("lock"), hive + QStringLiteral(".lock")});
-    const QByteArray line = holder.firstLine;
-    ASSERT_TRUE(line.startsWith("token ")) << line.toStdString();
+    ASSERT_EQ(holder.firstLine, QByteArray("holding\n"));
     ASSERT_TRUE(holder.stopped) << "the holder did not stop";
-    const QString pending =
-        hive + QStringLiteral(".new-") + QString::fromLatin1(line.mid(6).trimmed());
+    const QString pending = hive + QStringLiteral(".new-%1-5eed").arg(holder.processId());
     ASSERT_TRUE(writeFile(pending, bmi::test::unitsHive("\"Inch\"")));
 
     RegistrySetKeyValue(kHKeyLocalMachine, kPath, QStringLiteral("Units"), QStringLiteral("Metric"),

@@ -25,8 +25,8 @@
 //                          lock was taken from it during the counting
 //                          write, which then ran again; then "done"
 //   lock <lock file>       takes the store's lock at that path, prints
-//                          "token <its token>" and stops itself (SIGSTOP);
-//                          once continued prints "held yes" or "held no"
+//                          "holding" and stops itself (SIGSTOP); once
+//                          continued prints "held yes" or "held no"
 //                          (whether the lock is still its own) and lets go
 //   cost                   reads "Units" of the per-machine hive, then writes
 //                          "Units"="Metric"; prints "read <ms> <kB>" and
@@ -182,12 +182,12 @@ int main(int argc, char *argv[]) {
         return 0;
     }
     if (mode == QLatin1String("lock") && args.size() == 3) {
-        StoreLock lock;
-        if (!lock.take(QFile::encodeName(args[2]), LockClock::now() + kClickWaitBudget)) {
+        StoreLock lock(args[2]);
+        if (!lock.take(LockClock::now() + kClickWaitBudget)) {
             say(QStringLiteral("not taken"));
             return 1;
         }
-        say(QStringLiteral("token ") + QString::fromLatin1(lock.token()));
+        say(QStringLiteral("holding"));
         std::raise(SIGSTOP);
         say(lock.stillHeld() ? QStringLiteral("held yes") : QStringLiteral("held no"));
         return 0;
