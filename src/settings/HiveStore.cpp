@@ -395,6 +395,12 @@ void dropPendingFiles(const QByteArray &path, const std::function<bool(qint64)> 
         dropPendingFiles(target, drop);
 }
 
+// Whether a process of that number has ended. This copy's own earlier new
+// files were its own to remove.
+bool hasEnded(qint64 process) {
+    return process == ::getpid() || (::kill(static_cast<pid_t>(process), 0) != 0 && errno == ESRCH);
+}
+
 } // namespace
 
 QString hiveFolder() {
@@ -489,8 +495,12 @@ bool updateHive(const QString &rootName, const std::function<bool(Hive &)> &chan
         // again.
         snapshots()[rootName] = Snapshot{path, FileState::Whole, written, false,
                                          std::make_shared<const Hive>(std::move(hive))};
-        if (lock.stillHeld())
+        if (lock.stillHeld()) {
+            // What copies that ended in the middle of a write left behind.
+            dropPendingFiles(encoded(path), hasEnded, target);
+            lock.dropLeftGuard();
             return true;
+        }
         // Taken over in the moment between the look and the replacement:
         // the other copy may have read the old file. Write again after it.
     }

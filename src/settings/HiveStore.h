@@ -51,7 +51,10 @@
 // the lock before it renames its new file, and the copy that took over
 // removes that file first): it sees that, and writes again once the other
 // copy is done, so no value is lost. The new file is written beside the
-// hive as "<root name>.reg.new-<process>-<random>". Files and folders the
+// hive as "<root name>.reg.new-<process>-<random>"; after each write the
+// store removes such files of processes that have ended, and the lock's
+// guard where a copy that ended left it, so what a killed copy left goes at
+// the next write (the files of running copies stay). Files and folders the
 // store makes get the user's umask (the configuration folder itself, when
 // missing, 0700 as the base-directory rules ask); a replaced file keeps its
 // permissions. Nothing here tells the user anything: failures come back as

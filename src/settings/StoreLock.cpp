@@ -297,6 +297,15 @@ bool StoreLock::stillHeld() const {
            process == m_process && host == m_host && program == m_program;
 }
 
+void StoreLock::dropLeftGuard() const {
+    struct stat st {};
+    // Most writes find none, and make no file here.
+    if (!statted(guardPathOf(m_path), &st) || !S_ISREG(st.st_mode))
+        return;
+    // Taking a stale guard removes it; letting go removes this one's.
+    guardOf(m_path)->tryLock(0);
+}
+
 void StoreLock::release() {
     if (!m_file)
         return;

@@ -125,6 +125,9 @@ public:
     // lock (or QLockFile removed the file of a holder that was gone): the
     // new files that process may still be about to put in place.
     qint64 displacedProcess() const { return m_displaced; }
+    // Removes the lock's guard where a copy left it that ended while it took
+    // the lock over; a running copy's guard stays.
+    void dropLeftGuard() const;
     void release();
 
 private:

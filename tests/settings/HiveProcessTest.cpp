@@ -1,8 +1,9 @@
 // What other processes do to the hive: a writer killed in the middle of its
-// writes, two writers at once, a writer stopped while it holds the lock, a
-// store the user may not write; and what a crafted file costs a process
-// that reads it, or hangs it. The hive file is this platform's store, so
-// these tests are for platforms without a registry.
+// writes, and what it leaves beside the hive; two writers at once, a writer
+// stopped while it holds the lock, a store the user may not write; and what
+// a crafted file costs a process that reads it, or hangs it. The hive file
+// is this platform's store, so these tests are for platforms without a
+// registry.
 #ifndef _WIN32
 
 #include "settings/Hive.h"
@@ -23,6 +24,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <csignal>
 #include <functional>
 #include <memory>
@@ -42,9 +44,10 @@ namespace {
 const QString kPath = QStringLiteral("Software\\Kelvane\\BMI");
 const QString kWriter = QStringLiteral(BMI_HIVE_WRITER);
 
-// A second copy, the writer in one of its modes that take the store's lock
-// and then stop themselves while they hold it ("hold", "lock"). It keeps the
-// first line the copy printed, and is continued and waited for when it goes.
+// A second copy, the writer in one of its modes that stop themselves while
+// they hold the store's lock ("hold", "lock") or in the middle of a write
+// ("stall"). It keeps the first line the copy printed, and is continued and
+// waited for when it goes.
 class StoppedCopy : public QProcess {
 public:
     explicit StoppedCopy(const QStringList &arguments) {
@@ -78,6 +81,13 @@ protected:
             static char *argv[] = {name, nullptr};
             static QCoreApplication app(argc, argv);
         }
+    }
+
+    // Everything in the store's folder, by name.
+    QStringList storeEntries() const {
+        return QDir(storeFolder(settings))
+            .entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System,
+                       QDir::Name);
     }
 
     QStringList keptAside() const {
@@ -179,6 +189,106 @@ TEST_F(HiveProcessTest, AWriterKilledInTheMiddleOfItsWritesLeavesTheOldOrTheNewH
                         kRegSz);
     EXPECT_EQ(RegistryGetKeyValue(kHKeyLocalMachine, kPath, QStringLiteral("Units")),
               TaggedValue(QStringLiteral("Inch")));
+    EXPECT_EQ(storeEntries(), QStringList{QStringLiteral("HKEY_LOCAL_MACHINE.reg")})
+        << "nothing of the killed writers is left";
+}
+
+// A copy killed in the middle of a write leaves files beside the hive: its
+// lock and its new hive, or, killed as it took the lock over from a stopped
+// copy, the lock's guard. The next write removes them. Each copy here stops
+// itself inside the write that passes a cap put on the size of its files
+// (so at a known point), and is killed there.
+TEST_F(HiveProcessTest, WhatACopyKilledInTheMiddleOfAWriteLeftIsGoneAfterTheNextWrite) {
+    struct Row {
+        const char *sentence;
+        bool stoppedHolder; // a copy stopped while it holds the lock is there first
+        QStringList stall;  // the killed copy's arguments
+        QStringList left;   // what it leaves, %1 its process
+    };
+    const std::vector<Row> rows = {
+        {"a writer killed between writing its new hive and putting it in place",
+         false,
+         {QStringLiteral("stall"), QStringLiteral("4096"), QStringLiteral("8192")},
+         {QStringLiteral("HKEY_LOCAL_MACHINE.reg.lock"),
+          QStringLiteral("HKEY_LOCAL_MACHINE.reg.new-%1-")}},
+        {"a copy killed while it took the lock over from a stopped copy",
+         true,
+         {QStringLiteral("stall"), QStringLiteral("0"), QStringLiteral("0")},
+         {QStringLiteral("HKEY_LOCAL_MACHINE.reg.lock.rmlock")}},
+    };
+    for (const Row &row : rows) {
+        SCOPED_TRACE(row.sentence);
+        QDir(storeFolder(settings)).removeRecursively();
+        ASSERT_TRUE(QDir().mkpath(storeFolder(settings)));
+        std::unique_ptr<StoppedCopy> holder;
+        if (row.stoppedHolder) {
+            holder = std::make_unique<StoppedCopy>(QStringList{
+                QStringLiteral("lock"), machineHivePath(settings) + QStringLiteral(".lock")});
+            ASSERT_EQ(holder->firstLine, QByteArray("holding\n"));
+            ASSERT_TRUE(holder->stopped);
+        }
+        {
+            StoppedCopy killed(row.stall);
+            ASSERT_EQ(killed.firstLine, QByteArray("stalled\n"));
+            ASSERT_TRUE(killed.stopped);
+            const QStringList before = storeEntries();
+            for (const QString &left : row.left) {
+                const QString name =
+                    left.contains(QLatin1String("%1")) ? left.arg(killed.processId()) : left;
+                EXPECT_TRUE(std::any_of(before.begin(), before.end(),
+                                        [&](const QString &e) { return e.startsWith(name); }))
+                    << name.toStdString() << " is left by the killed copy";
+            }
+            ASSERT_EQ(::kill(static_cast<pid_t>(killed.processId()), SIGKILL), 0);
+            ASSERT_TRUE(killed.waitForFinished(20000));
+        }
+
+        RegistrySetKeyValue(kHKeyLocalMachine, kPath, QStringLiteral("Units"),
+                            QStringLiteral("Inch"), kRegSz);
+        EXPECT_EQ(RegistryGetKeyValue(kHKeyLocalMachine, kPath, QStringLiteral("Units")),
+                  TaggedValue(QStringLiteral("Inch")));
+        EXPECT_EQ(storeEntries(), QStringList{QStringLiteral("HKEY_LOCAL_MACHINE.reg")});
+    }
+}
+
+// What running copies have beside the hive is theirs: a write removes only
+// what copies that ended left. The new hive of a running copy stays (it
+// finds out on its own that it no longer holds the lock), and so does the
+// lock's guard while a running copy holds it; a copy that waited for the
+// lock and was killed leaves its sign of waiting, which the next holder
+// removes as any.
+TEST_F(HiveProcessTest, AWriteRemovesOnlyWhatCopiesThatEndedLeft) {
+    ASSERT_TRUE(QDir().mkpath(storeFolder(settings)));
+    const QString hive = machineHivePath(settings);
+    QProcess ended;
+    ended.start(kWriter, {QStringLiteral("get")});
+    ASSERT_TRUE(ended.waitForStarted());
+    const qint64 endedProcess = ended.processId();
+    ASSERT_TRUE(ended.waitForFinished());
+    auto guardHolder = std::make_unique<StoppedCopy>(
+        QStringList{QStringLiteral("lock"), hive + QStringLiteral(".lock.rmlock")});
+    ASSERT_TRUE(guardHolder->stopped);
+    const qint64 running = guardHolder->processId();
+    const QString runningsNewHive = QStringLiteral("HKEY_LOCAL_MACHINE.reg.new-%1-a1").arg(running);
+    const QString endedsNewHive =
+        QStringLiteral("HKEY_LOCAL_MACHINE.reg.new-%1-b2").arg(endedProcess);
+    for (const QString &name :
+         {runningsNewHive, endedsNewHive, QStringLiteral("HKEY_LOCAL_MACHINE.reg.lock.waiting")})
+        ASSERT_TRUE(writeFile(storeFolder(settings) + QLatin1Char('/') + name, "REGEDIT4\n"));
+
+    RegistrySetKeyValue(kHKeyLocalMachine, kPath, QStringLiteral("Units"), QStringLiteral("Metric"),
+                        kRegSz);
+    EXPECT_EQ(storeEntries(),
+              (QStringList{QStringLiteral("HKEY_LOCAL_MACHINE.reg"),
+                           QStringLiteral("HKEY_LOCAL_MACHINE.reg.lock.rmlock"), runningsNewHive}));
+
+    ASSERT_EQ(::kill(static_cast<pid_t>(running), SIGKILL), 0);
+    ASSERT_TRUE(guardHolder->waitForFinished(20000));
+    guardHolder.reset();
+    RegistrySetKeyValue(kHKeyLocalMachine, kPath, QStringLiteral("Units"), QStringLiteral("Inch"),
+                        kRegSz);
+    EXPECT_EQ(storeEntries(), QStringList{QStringLiteral("HKEY_LOCAL_MACHINE.reg")})
+        << "the killed copy's guard and new hive are gone";
 }
 
 TEST_F(HiveProcessTest, TwoCopiesWritingAtOnceLoseNoValue) {

@@ -28,6 +28,13 @@
 //                          "holding" and stops itself (SIGSTOP); once
 //                          continued prints "held yes" or "held no"
 //                          (whether the lock is still its own) and lets go
+//   stall <cap> <bytes>    writes "Units"="Metric" and a binary "Blob" of
+//                          <bytes> bytes with the files it writes capped at
+//                          <cap> bytes (RLIMIT_FSIZE): the write that would
+//                          pass the cap prints "stalled" and stops the
+//                          process (SIGSTOP) in the middle of it, where a
+//                          copy killed then leaves its files; continued, that
+//                          write fails
 //   cost                   reads "Units" of the per-machine hive, then writes
 //                          "Units"="Metric"; prints "read <ms> <kB>" and
 //                          "write <ms> <kB>": the time each took and how
@@ -49,6 +56,7 @@
 #include <cstdio>
 
 #include <sys/resource.h>
+#include <unistd.h>
 
 using namespace bmi::settings;
 
@@ -74,6 +82,15 @@ long peakKilobytes() {
     rusage usage{};
     getrusage(RUSAGE_SELF, &usage);
     return usage.ru_maxrss;
+}
+
+// A write past RLIMIT_FSIZE raises SIGXFSZ in the writing process before
+// the write returns.
+extern "C" void stallHere(int) {
+    static const char kLine[] = "stalled\n";
+    if (::write(STDOUT_FILENO, kLine, sizeof kLine - 1) < 0)
+        return;
+    ::raise(SIGSTOP);
 }
 
 #if defined(__SANITIZE_ADDRESS__)
@@ -192,6 +209,16 @@ int main(int argc, char *argv[]) {
         say(lock.stillHeld() ? QStringLiteral("held yes") : QStringLiteral("held no"));
         return 0;
     }
+    if (mode == QLatin1String("stall") && args.size() == 4) {
+        std::signal(SIGXFSZ, stallHere);
+        const rlimit cap{args[2].toULong(), args[2].toULong()};
+        setrlimit(RLIMIT_FSIZE, &cap);
+        RegistrySetKeyValue(kHKeyLocalMachine, kKeyPath, QStringLiteral("Units"),
+                            QStringLiteral("Metric"), kRegSz);
+        RegistrySetKeyValue(kHKeyLocalMachine, kKeyPath, QStringLiteral("Blob"),
+                            QByteArray(args[3].toInt(), 'b'), kRegBinary);
+        return 0;
+    }
     if (mode == QLatin1String("cost") && args.size() == 2) {
         QElapsedTimer timer;
         long before = peakKilobytes();
@@ -206,6 +233,6 @@ int main(int argc, char *argv[]) {
         return 0;
     }
     say(QStringLiteral("usage: churn <bytes> | names <prefix> <count> | set <text> | get | hold | "
-                       "count <name> <count> | lock <lock file> | cost"));
+                       "count <name> <count> | lock <lock file> | stall <cap> <bytes> | cost"));
     return 2;
 }
