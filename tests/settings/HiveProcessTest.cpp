@@ -515,9 +515,10 @@ TEST_F(HiveProcessTest, ACopyStoppedWhileItHoldsTheLockHoldsNobodyUp) {
     EXPECT_TRUE(keptAside().isEmpty());
 }
 
-// A copy stopped while it holds the lock is taken over by replacing its lock
-// file, not by removing it: when it goes on it finds the lock is no longer
-// its own, and letting go leaves the new holder's file in place.
+// A copy stopped while it holds the lock is taken over: its lock file is
+// removed under the lock's guard and the new holder makes its own. When it
+// goes on it finds the lock file no longer names it, and letting go leaves
+// the new holder's file in place.
 TEST_F(HiveProcessTest, AStoppedHolderTakenOverLeavesTheNewHoldersLockAlone) {
     ASSERT_TRUE(QDir().mkpath(storeFolder(settings)));
     const QString lockPath = machineHivePath(settings) + QStringLiteral(".lock");
