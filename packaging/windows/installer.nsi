@@ -23,9 +23,10 @@
 ; installation first removes the files that installation listed, so nothing
 ; the new version dropped stays behind. Uninstalling removes everything the
 ; installer put in place, and the entry among the installed programs only
-; once that is gone (exit code 4 otherwise). The unit choice the program
-; keeps in the registry is the user's, and stays; so do a user's own files in
-; the program's folder.
+; once that is gone (exit code 4 otherwise); the uninstaller's own file, which
+; Windows keeps while it runs, goes a moment after it has ended. The unit
+; choice the program keeps in the registry is the user's, and stays; so do a
+; user's own files in the program's folder.
 
 Unicode true
 Target amd64-unicode
@@ -112,6 +113,9 @@ Var Elevated
 Var Parameters
 ; The first installed file the uninstaller could not remove.
 Var Left
+; The uninstaller: "yes" when it runs as the copy of itself that NSIS puts
+; in the temporary folder when it is started other than in place.
+Var TempCopy
 
 !include "${STAGE}.files.nsh"
 
@@ -360,37 +364,20 @@ SectionEnd
   ${EndIf}
 !macroend
 
-; Run in place, the uninstaller cannot remove its own file while it runs: a
-; copy of it in the temporary folder, started with /RemoveFolder, waits for
-; it to end (up to 30 s), then removes it and the folders it leaves empty.
-Function un.RemoveFolderAfterExit
-  GetTempFileName $0
-  Delete $0
-  CreateDirectory $0
-  CopyFiles /SILENT "$EXEPATH" "$0\Un.exe"
-  Exec '"$0\Un.exe" /RemoveFolder _?=$INSTDIR'
-FunctionEnd
-
-Function un.RemoveFolder
-  ${For} $0 1 300
-    Delete "$INSTDIR\Uninstall.exe"
-    ${IfNot} ${FileExists} "$INSTDIR\Uninstall.exe"
-      ${Break}
-    ${EndIf}
-    Sleep 100
-  ${Next}
-  RMDir "$INSTDIR"
-  ${GetParent} "$INSTDIR" $0
-  RMDir "$0"
-FunctionEnd
-
 Function un.onInit
   SetRegView 64
   ${GetParameters} $Parameters
-  ${GetOptions} $Parameters "/RemoveFolder" $0
-  ${IfNot} ${Errors}
-    Call un.RemoveFolder
-    Quit
+  ; Started other than in place (from the folder, by hand), NSIS runs the
+  ; uninstaller as a copy of itself in a folder ~nsu*.tmp of the temporary
+  ; folder; that copy and folder go at the end as well.
+  StrCpy $TempCopy ""
+  ${GetParent} "$EXEDIR" $0
+  ${GetFileName} "$EXEDIR" $1
+  StrCpy $1 $1 4
+  ${If} $EXEDIR != $INSTDIR
+  ${AndIf} $0 == $TEMP
+  ${AndIf} $1 == "~nsu"
+    StrCpy $TempCopy "yes"
   ${EndIf}
   UserInfo::GetAccountType
   Pop $Elevated
@@ -426,12 +413,41 @@ Section "Uninstall"
   Delete "$SMPROGRAMS\${SHORTCUT}.lnk"
   DeleteRegKey SHCTX "${UNINSTALL_KEY}"
   Delete "$INSTDIR\Uninstall.exe"
-  ${If} ${FileExists} "$INSTDIR\Uninstall.exe"
-    Call un.RemoveFolderAfterExit
-  ${Else}
-    RMDir "$INSTDIR"
-    ; The maker's folder above it, when it was ours alone.
-    ${GetParent} "$INSTDIR" $0
-    RMDir "$0"
-  ${EndIf}
+  RMDir "$INSTDIR"
+  ; The maker's folder above it, when it was ours alone.
+  ${GetParent} "$INSTDIR" $0
+  RMDir "$0"
 SectionEnd
+
+; Windows keeps the file of a running program: the uninstaller's own file
+; (and a copy's in the temporary folder), and the folders that hold it, go
+; once it has ended, removed by a command the system runs without a window:
+; every second for up to 30 s while the file is still there, it tries to
+; delete it and the folders, each only when empty. It needs no rights the
+; uninstaller lacks and leaves nothing behind: no copy of the uninstaller,
+; nothing to run at the next logon or restart. Run after the uninstaller's
+; window has closed, when all that is left of it is its exit.
+Function un.onUninstSuccess
+  ${IfNot} ${FileExists} "$EXEPATH"
+    Return
+  ${EndIf}
+  ${GetParent} "$INSTDIR" $R1
+  StrCpy $R2 `del /f /q "$INSTDIR\Uninstall.exe" 2>nul & rd "$INSTDIR" 2>nul & rd "$R1" 2>nul`
+  ${If} $TempCopy != ""
+    StrCpy $R2 `$R2 & del /f /q "$EXEPATH" 2>nul & rd "$EXEDIR" 2>nul`
+  ${EndIf}
+  StrCpy $R2 `for /l %i in (1,1,30) do @if exist "$EXEPATH" (ping -n 2 127.0.0.1 >nul & $R2)`
+  ; STARTUPINFOW (104 bytes) and PROCESS_INFORMATION, their padding spelled
+  ; out; CREATE_NO_WINDOW (0x08000000); started in the system folder, so
+  ; that it holds none of the folders it removes.
+  System::Call '*(i 104, i 0, p 0, p 0, p 0, i 0, i 0, i 0, i 0, i 0, i 0, i 0, i 0, &i2 0, &i2 0, i 0, p 0, p 0, p 0, p 0) p .r1'
+  System::Call '*(p 0, p 0, i 0, i 0) p .r2'
+  System::Call 'kernel32::CreateProcessW(w "$SYSDIR\cmd.exe", w `"$SYSDIR\cmd.exe" /d /q /c $R2`, p 0, p 0, i 0, i 0x08000000, p 0, w "$SYSDIR", p r1, p r2) i .r3'
+  ${If} $3 <> 0
+    System::Call '*$2(p .r4, p .r5)'
+    System::Call 'kernel32::CloseHandle(p r4)'
+    System::Call 'kernel32::CloseHandle(p r5)'
+  ${EndIf}
+  System::Free $1
+  System::Free $2
+FunctionEnd

@@ -14,7 +14,8 @@ and their package managers use them:
 
 Every installation is followed by a start of the installed program and a unit
 choice, and every uninstall must leave nothing of the program behind but that
-choice (and a person's own files).
+choice (and a person's own files): no file anywhere on drive C:, the
+temporary folders included, and no registry entry.
 
     /usr/bin/python3 tests/windows/test_installer.py --exe SETUP.exe --zip PORTABLE.zip [-k NAME]
 
@@ -84,12 +85,12 @@ def all_users_folder(s):
 
 
 def files_of(s, with_contents=False):
-    """Every file and folder of drive C: but Windows' and Wine's own temporary
-    and log folders, which change whatever a program does, and the batch
-    files run_command_line writes; with their sizes and times if asked."""
+    """Every file and folder of drive C:, the person's temporary folders
+    included, but Windows' own folder, which Wine changes whatever a program
+    does, and the batch files run_command_line writes; with their sizes and
+    times if asked."""
     root = drive_c(s)
-    ignored = re.compile(r"^(windows|users/[^/]+/(AppData/Local/)?Temp|users/[^/]+/Temp|"
-                         r"command\d+\.bat)(/|$)", re.IGNORECASE)
+    ignored = re.compile(r"^(windows|command\d+\.bat)(/|$)", re.IGNORECASE)
     found = set()
     for folder, dirs, names in os.walk(root):
         rel = os.path.relpath(folder, root)
@@ -156,8 +157,12 @@ def check_installed(s, folder, root, before):
 
 
 def check_uninstalled(s, folder, root, before):
-    # What the uninstaller leaves to its copy in the temporary folder (its
-    # own file and the folder) goes a moment after it ends.
+    """Nothing of the installation in `folder`, registered under `root`, is
+    left: no file or folder that was not there `before` (the uninstaller's
+    own file and the folders that hold it go a moment after it ends), no
+    entry, nothing in the registry that names the program but the unit
+    choice, which stays."""
+    s.wait_wineserver()
     wait_for(lambda: not os.path.exists(folder), f"the uninstaller to remove {folder}", timeout=60)
     # Windows' own folder for programs installed per user may be made for
     # the first of them; it is shared, and stays.
