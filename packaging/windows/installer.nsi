@@ -8,14 +8,28 @@
 ; with <folder>.files.nsh written from the same folder by UninstallList.cmake.
 ;
 ; Silent use: setup.exe /S [/CurrentUser | /AllUsers] [/D=<folder>]
+; /D= comes last and unquoted, spaces and all (NSIS's rule); the folder it
+; names is the program's folder in either mode, and the entry's
+; InstallLocation.
 ; The uninstaller is registered as it is to be run, in place, so that whoever
 ; runs it gets its real exit code:
 ;   "<folder>\Uninstall.exe" /CurrentUser|/AllUsers [/S] _?=<folder>
 ;
+; Exit codes, beside NSIS's own (0 done, 1 cancelled, 2 aborted):
+;   3  a copy of the program runs; nothing was changed;
+;   4  the uninstaller could not remove an installed file;
+;   5  the copy started with administrator rights (below) has none.
+;
 ; The installer starts with the rights of the person who starts it: an
 ; installation for the current user needs no administrator rights and writes
 ; nothing under HKEY_LOCAL_MACHINE. Only an installation for all users asks
-; Windows for the rights, by starting itself again with them.
+; Windows for the rights, by starting itself again with them:
+;   setup.exe <the same switches> /AllUsers /Elevated [/INSTDIR="<folder>"]
+; and waits for that copy and ends with its exit code (1 when the rights are
+; not given). NSIS takes /D= off the command line it hands the script, so the
+; folder goes on as /INSTDIR=. /Elevated marks the copy so started: one that
+; still lacks the rights ends with exit code 5 instead of asking again. The
+; uninstaller does the same for an installation for all users.
 ;
 ; A running copy of the program (its mark, or its locked program file) stops
 ; both: interactively they ask for it to be closed, silently they end with
@@ -26,7 +40,17 @@
 ; once that is gone (exit code 4 otherwise); the uninstaller's own file, which
 ; Windows keeps while it runs, goes a moment after it has ended. The unit
 ; choice the program keeps in the registry is the user's, and stays; so do a
-; user's own files in the program's folder.
+; user's own files in the program's folder, and any folder above it but the
+; maker's own.
+;
+; Test builds (tests/windows/test_installer.py), for Wine, where every
+; process has administrator rights: -DTEST_STANDARD_USER=granted makes the
+; copy a person starts (no /Elevated) take itself for a standard user's, so
+; that it goes the way a standard user's goes, through the elevated copy,
+; which Wine starts with the rights. Nothing else differs. What Wine cannot
+; show: Windows' own prompt, a real standard user's account type, and an
+; elevated copy under another account. Hence the elevated copy never asks
+; again.
 
 Unicode true
 Target amd64-unicode
@@ -41,6 +65,9 @@ SetCompressorDictSize 32
 ; The Start-menu entry's file name cannot hold "/": the program's other name.
 !define SHORTCUT "Kelvane Inc. BMI & THR Calculator"
 !define MAKER "Kelvane Inc."
+; The maker's folder, which holds the program's folder by default and goes
+; with it when nothing else is left in it.
+!define MAKER_FOLDER "Kelvane"
 !define EXE "kelvane-bmi.exe"
 !define UNINSTALL_KEY "Software\Microsoft\Windows\CurrentVersion\Uninstall\KelvaneBmiCalculator"
 ; The named mutexes a running copy holds (src/platform/RunningMark.h), in the
@@ -48,9 +75,10 @@ SetCompressorDictSize 32
 !define RUNNING_MARK "KelvaneBmiCalculatorRunning"
 ; The files and folders an installation put in place, kept in its folder.
 !define FILE_LIST "Uninstall.lst"
-; Exit codes beside NSIS's own (1 cancelled, 2 aborted).
 !define EXIT_RUNNING 3
 !define EXIT_FILES_LEFT 4
+!define EXIT_NO_RIGHTS 5
+!define /ifndef TEST_STANDARD_USER ""
 
 Name "${PRODUCT}"
 OutFile "${OUTFILE}"
@@ -63,13 +91,16 @@ BrandingText "${PRODUCT} ${VERSION}"
 !define MULTIUSER_INSTALLMODE_COMMANDLINE
 !define MULTIUSER_INSTALLMODE_DEFAULT_CURRENTUSER
 !define MULTIUSER_USE_PROGRAMFILES64
-!define MULTIUSER_INSTALLMODE_INSTDIR "Kelvane\BMI Calculator"
+!define MULTIUSER_INSTALLMODE_INSTDIR "${MAKER_FOLDER}\BMI Calculator"
 ; An earlier installation's folder and mode are kept where the uninstaller's
 ; entry is, so an update goes to the same place.
 !define MULTIUSER_INSTALLMODE_INSTDIR_REGISTRY_KEY "${UNINSTALL_KEY}"
 !define MULTIUSER_INSTALLMODE_INSTDIR_REGISTRY_VALUENAME "InstallLocation"
 !define MULTIUSER_INSTALLMODE_DEFAULT_REGISTRY_KEY "${UNINSTALL_KEY}"
 !define MULTIUSER_INSTALLMODE_DEFAULT_REGISTRY_VALUENAME "InstallMode"
+; Run each time a mode is set, after MultiUser has set the folder.
+!define MULTIUSER_INSTALLMODE_FUNCTION KeepGivenFolder
+!define MULTIUSER_INSTALLMODE_UNFUNCTION un.KeepGivenFolder
 !define MULTIUSER_PAGE_CUSTOMFUNCTION_PRE InstallModePage
 !define MULTIUSER_PAGE_CUSTOMFUNCTION_LEAVE InstallModeChosen
 !include MultiUser.nsh
@@ -107,10 +138,15 @@ VIAddVersionKey /LANG=${LANG_ENGLISH} "LegalCopyright" "Copyright (C) 2026 ${MAK
 ; going on without it.
 AllowSkipFiles off
 
-; "Admin" when this process already has administrator rights.
+; "Admin" when this process has administrator rights.
 Var Elevated
-; The command line without the program's name.
+; "yes" in the copy that Elevate started (/Elevated).
+Var Relaunched
+; The command line without the program's name (nor /D= or _?=).
 Var Parameters
+; The installer: the folder named with /D= (or /INSTDIR=), "" when none.
+; The uninstaller: the folder it was started for.
+Var GivenFolder
 ; The first installed file the uninstaller could not remove.
 Var Left
 ; The uninstaller: "yes" when it runs as the copy of itself that NSIS puts
@@ -119,16 +155,40 @@ Var TempCopy
 
 !include "${STAGE}.files.nsh"
 
-; -- both: the rights, and a running copy --------------------------------------
+; -- both: the rights, a running copy, the folders --------------------------------
 
 !macro SHARED_FUNCTIONS UN
+; Sets $Elevated and $Relaunched. A copy started with /Elevated that still
+; has no administrator rights (Windows started it without them) ends here
+; with exit code 5, rather than asking for them again and again.
+Function ${UN}ReadRights
+  UserInfo::GetAccountType
+  Pop $Elevated
+  ${GetOptions} $Parameters "/Elevated" $0
+  ${If} ${Errors}
+    StrCpy $Relaunched ""
+    !if "${TEST_STANDARD_USER}" != ""
+      StrCpy $Elevated "User"
+    !endif
+  ${Else}
+    StrCpy $Relaunched "yes"
+    ${If} $Elevated != "Admin"
+      MessageBox MB_OK|MB_ICONSTOP \
+        "Windows started this copy without administrator rights, which are needed for all users." \
+        /SD IDOK
+      SetErrorLevel ${EXIT_NO_RIGHTS}
+      Quit
+    ${EndIf}
+  ${EndIf}
+FunctionEnd
+
 ; Starts this program again with administrator rights (Windows asks the
-; person for them) for all users, with the same command line, waits for it
-; and ends with its exit code. $0: the arguments to add.
+; person for them), with the same command line and the arguments in $0, and
+; waits for it. $0: its exit code. When Windows does not start it (the
+; person said no), ends here with exit code 1.
 Function ${UN}Elevate
-  HideWindow
   StrCpy $5 "$EXEPATH"
-  StrCpy $6 "$Parameters /AllUsers $0"
+  StrCpy $6 "$Parameters $0"
   ; SHELLEXECUTEINFOW, 112 bytes, with SEE_MASK_NOCLOSEPROCESS (0x40);
   ; its padding spelled out.
   System::Call '*(i 112, i 0x40, p $HWNDPARENT, w "runas", w r5, w r6, p 0, i 1, i 0, p 0, p 0, p 0, p 0, i 0, i 0, p 0, p 0) p .r1'
@@ -136,15 +196,13 @@ Function ${UN}Elevate
   System::Call '*$1(i, i, p, p, p, p, p, i, i, p, p, p, p, i, i, p, p .r3)'
   System::Free $1
   ${If} $2 = 0
-    ; Refused, or the person said no.
     SetErrorLevel 1
     Quit
   ${EndIf}
+  HideWindow
   System::Call 'kernel32::WaitForSingleObject(p r3, i -1)'
-  System::Call 'kernel32::GetExitCodeProcess(p r3, *i .r4)'
+  System::Call 'kernel32::GetExitCodeProcess(p r3, *i .r0)'
   System::Call 'kernel32::CloseHandle(p r3)'
-  SetErrorLevel $4
-  Quit
 FunctionEnd
 
 ; Whether a copy of the program runs, in $0 ("" when none): its mark, in the
@@ -192,6 +250,26 @@ Function ${UN}WaitUntilClosed
   SetErrorLevel ${EXIT_RUNNING}
   Abort
 FunctionEnd
+
+; $R1: the folder above folder $R0 when it is the maker's own, else "". A
+; folder of the person's own above the program's folder (D:\Apps) is theirs.
+Function ${UN}MakersFolder
+  ${GetParent} "$R0" $R1
+  ${GetFileName} "$R1" $R2
+  ${If} $R2 != "${MAKER_FOLDER}"
+    StrCpy $R1 ""
+  ${EndIf}
+FunctionEnd
+
+; Removes folder $R0 when it is empty, and then the maker's folder above it
+; when that is empty too.
+Function ${UN}RemoveFolderAndMakers
+  RMDir "$R0"
+  Call ${UN}MakersFolder
+  ${If} $R1 != ""
+    RMDir "$R1"
+  ${EndIf}
+FunctionEnd
 !macroend
 !insertmacro SHARED_FUNCTIONS ""
 !insertmacro SHARED_FUNCTIONS "un."
@@ -204,14 +282,18 @@ Function .onInit
     Abort
   ${EndIf}
   SetRegView 64
+  ; Before MultiUser sets a folder of its own.
+  StrCpy $GivenFolder $INSTDIR
   ${GetParameters} $Parameters
-  UserInfo::GetAccountType
-  Pop $Elevated
+  ${GetOptions} $Parameters "/INSTDIR=" $0
+  ${IfNot} ${Errors}
+    StrCpy $GivenFolder $0
+  ${EndIf}
+  Call ReadRights
   ${If} $Elevated != "Admin"
     ${GetOptions} $Parameters "/AllUsers" $0
     ${IfNot} ${Errors}
-      StrCpy $0 ""
-      Call Elevate
+      Call ElevateForAllUsers
     ${EndIf}
   ${EndIf}
   !insertmacro MULTIUSER_INIT
@@ -227,11 +309,31 @@ Function .onInit
     ${AndIf} ${Errors}
       Call MultiUser.InstallMode.AllUsers
       ${If} ${Silent}
-        StrCpy $0 ""
-        Call Elevate
+        Call ElevateForAllUsers
       ${EndIf}
     ${EndIf}
   ${EndIf}
+FunctionEnd
+
+; MultiUser sets the folder whenever a mode is set (its default, or the
+; earlier installation's); a folder the person named wins over both.
+Function KeepGivenFolder
+  ${If} $GivenFolder != ""
+    StrCpy $INSTDIR $GivenFolder
+  ${EndIf}
+FunctionEnd
+
+; For a person without administrator rights who installs for all users:
+; starts this installer again with the rights (Elevate), and ends with its
+; exit code.
+Function ElevateForAllUsers
+  StrCpy $0 "/AllUsers /Elevated"
+  ${If} $GivenFolder != ""
+    StrCpy $0 '$0 /INSTDIR="$GivenFolder"'
+  ${EndIf}
+  Call Elevate
+  SetErrorLevel $0
+  Quit
 FunctionEnd
 
 ; A mode named on the command line is the person's choice already (and the
@@ -251,8 +353,7 @@ Function InstallModeChosen
   ${If} $MultiUser.InstallMode == "AllUsers"
   ${AndIf} $Elevated != "Admin"
     ; The elevated copy shows the pages after this one.
-    StrCpy $0 ""
-    Call Elevate
+    Call ElevateForAllUsers
   ${EndIf}
 FunctionEnd
 
@@ -305,7 +406,8 @@ FunctionEnd
 ; An update replaces: what the earlier installation put in place goes
 ; before the new files come, so files the new version no longer has do not
 ; stay. Its folder is the one its entry names, which the person may have
-; changed on the folder page; an earlier folder left empty goes too.
+; changed on the folder page or with /D=; an earlier folder left empty goes
+; too.
 Function RemoveEarlierInstallation
   ReadRegStr $R0 SHCTX "${UNINSTALL_KEY}" "InstallLocation"
   ${If} $R0 != ""
@@ -314,7 +416,7 @@ Function RemoveEarlierInstallation
     Call WaitUntilClosed
     Call RemoveListedFiles
     Delete "$R0\Uninstall.exe"
-    RMDir "$R0"
+    Call RemoveFolderAndMakers
   ${EndIf}
   StrCpy $R0 $INSTDIR
   Call RemoveListedFiles
@@ -364,8 +466,15 @@ SectionEnd
   ${EndIf}
 !macroend
 
+; MultiUser sets the folder from the entry of the mode it sets; the
+; uninstaller removes the one it was started for.
+Function un.KeepGivenFolder
+  StrCpy $INSTDIR $GivenFolder
+FunctionEnd
+
 Function un.onInit
   SetRegView 64
+  StrCpy $GivenFolder $INSTDIR
   ${GetParameters} $Parameters
   ; Started other than in place (from the folder, by hand), NSIS runs the
   ; uninstaller as a copy of itself in a folder ~nsu*.tmp of the temporary
@@ -379,14 +488,15 @@ Function un.onInit
   ${AndIf} $1 == "~nsu"
     StrCpy $TempCopy "yes"
   ${EndIf}
-  UserInfo::GetAccountType
-  Pop $Elevated
+  Call un.ReadRights
   ${GetOptions} $Parameters "/AllUsers" $0
   ${IfNot} ${Errors}
   ${AndIf} $Elevated != "Admin"
     ; In place again, in this folder.
-    StrCpy $0 "_?=$INSTDIR"
+    StrCpy $0 "/AllUsers /Elevated _?=$INSTDIR"
     Call un.Elevate
+    SetErrorLevel $0
+    Quit
   ${EndIf}
   !insertmacro MULTIUSER_UNINIT
 FunctionEnd
@@ -413,10 +523,8 @@ Section "Uninstall"
   Delete "$SMPROGRAMS\${SHORTCUT}.lnk"
   DeleteRegKey SHCTX "${UNINSTALL_KEY}"
   Delete "$INSTDIR\Uninstall.exe"
-  RMDir "$INSTDIR"
-  ; The maker's folder above it, when it was ours alone.
-  ${GetParent} "$INSTDIR" $0
-  RMDir "$0"
+  StrCpy $R0 $INSTDIR
+  Call un.RemoveFolderAndMakers
 SectionEnd
 
 ; Windows keeps the file of a running program: the uninstaller's own file
@@ -431,8 +539,12 @@ Function un.onUninstSuccess
   ${IfNot} ${FileExists} "$EXEPATH"
     Return
   ${EndIf}
-  ${GetParent} "$INSTDIR" $R1
-  StrCpy $R2 `del /f /q "$INSTDIR\Uninstall.exe" 2>nul & rd "$INSTDIR" 2>nul & rd "$R1" 2>nul`
+  StrCpy $R0 $INSTDIR
+  Call un.MakersFolder
+  StrCpy $R2 `del /f /q "$INSTDIR\Uninstall.exe" 2>nul & rd "$INSTDIR" 2>nul`
+  ${If} $R1 != ""
+    StrCpy $R2 `$R2 & rd "$R1" 2>nul`
+  ${EndIf}
   ${If} $TempCopy != ""
     StrCpy $R2 `$R2 & del /f /q "$EXEPATH" 2>nul & rd "$EXEDIR" 2>nul`
   ${EndIf}

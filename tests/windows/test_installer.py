@@ -10,18 +10,31 @@ and their package managers use them:
   non-zero and change nothing;
 - an update over an earlier version that had one file and one plug-in more:
   they are gone, a person's own file stays;
+- a folder named with /D= (with spaces, inside a folder of the person's own)
+  in either mode and through the elevated copy, and uninstalled by the
+  registered command or by starting the uninstaller from the folder;
 - the zip unpacked and started where nothing else provides a DLL.
 
 Every installation is followed by a start of the installed program and a unit
-choice, and every uninstall must leave nothing of the program behind but that
-choice (and a person's own files): no file anywhere on drive C:, the
-temporary folders included, and no registry entry.
+choice, or a look at what it put in place, and every uninstall must leave
+nothing of the program behind but that choice (and a person's own files): no
+file anywhere on drive C:, the temporary folders included, and no registry
+entry.
+
+Under Wine every process has administrator rights, so a standard user's way
+through the installer is taken by builds made here with
+-DTEST_STANDARD_USER (installer.nsi's header): the copy a person starts takes
+itself for a standard user's, and Wine starts the elevated copy. What stays
+untested: Windows' own answer to the request (its prompt, an elevated copy
+that runs under another account, whose HKEY_CURRENT_USER is not the
+person's), and how a real standard user's token is read. The script marks
+the elevated copy so that it never asks again.
 
     /usr/bin/python3 tests/windows/test_installer.py --exe SETUP.exe --zip PORTABLE.zip [-k NAME]
 
 --exe names the installer: each scenario's session runs it. The earlier
-version of the update is made from the zip's folder with makensis, as the
-build makes the installer.
+version of the update and the standard user's builds are made from the zip's
+folder with makensis, as the build makes the installer.
 """
 
 import argparse
@@ -30,7 +43,6 @@ import re
 import shutil
 import subprocess
 import sys
-import tempfile
 import zipfile
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
@@ -48,6 +60,7 @@ UNINSTALL_TITLE = f"{PRODUCT} Uninstall"
 # an installed file could not be removed.
 EXIT_RUNNING = 3
 EXIT_FILES_LEFT = 4
+EARLIER_VERSION = "1.0.16"
 # Wine's display driver and network card records, which Wine writes afresh
 # whenever it starts (the network cards as the host's come and go).
 WINE_CHURN = re.compile(r"^\[(System\\\\CurrentControlSet\\\\Control\\\\Class\\\\|"
@@ -147,21 +160,21 @@ def start_and_choose_metric(s, exe=None):
     s.wait_wineserver()
 
 
-def check_installed(s, folder, root, before):
+def check_installed(s, folder, root, before, what=""):
     exe = os.path.join(folder, "kelvane-bmi.exe")
-    check(os.path.isfile(exe), f"the program is not installed in {folder}")
+    check(os.path.isfile(exe), f"the program is not installed in {folder} {what}".rstrip())
     shortcuts = [p for p in files_of(s) - before if p.endswith(SHORTCUT)]
     equal(len(shortcuts), 1, f"Start-menu entries ({sorted(files_of(s) - before)})")
     equal(entry(s, root, "DisplayName"), PRODUCT, "the name among the installed programs")
     return exe
 
 
-def check_uninstalled(s, folder, root, before):
+def check_uninstalled(s, folder, root, before, units="Metric"):
     """Nothing of the installation in `folder`, registered under `root`, is
     left: no file or folder that was not there `before` (the uninstaller's
     own file and the folders that hold it go a moment after it ends), no
     entry, nothing in the registry that names the program but the unit
-    choice, which stays."""
+    choice, which stays (`units`: None where the program never ran)."""
     s.wait_wineserver()
     wait_for(lambda: not os.path.exists(folder), f"the uninstaller to remove {folder}", timeout=60)
     # Windows' own folder for programs installed per user may be made for
@@ -171,10 +184,70 @@ def check_uninstalled(s, folder, root, before):
     equal(left, [], "files left after uninstalling")
     check(entry(s, root, "DisplayName") is None, "the uninstaller's entry is left")
     # What the person chose stays; nothing else of the program does.
-    equal(s.reg_query(rf"HKLM\{UNITS_KEY}", "Units", view=32), "Metric", "the unit choice")
+    equal(s.reg_query(rf"HKLM\{UNITS_KEY}", "Units", view=32), units, "the unit choice")
     others = [line for line in registry_lines_naming_the_program(s)
               if not re.search(r"\[Software\\\\(Wow6432Node\\\\)?Kelvane(\\\\BMI)?\]", line)]
     equal(others, [], "registry entries left after uninstalling")
+
+
+def windows_path(path):
+    """A path of the Linux side as Wine's programs see it (drive Z:)."""
+    return "Z:" + path.replace("/", "\\")
+
+
+def run_setup(s, setup, switches):
+    """Runs an installer through cmd, as a package manager does (a /D= folder
+    with spaces arrives as written); returns its exit status."""
+    return s.run_command_line(f'"{windows_path(setup)}" {switches}')
+
+
+def uninstall_quietly(s, root):
+    command = entry(s, root, "QuietUninstallString")
+    equal(s.run_command_line(command), 0, f"the exit status of {command}")
+
+
+def this_version():
+    """The version of the installer under test, as the zip's name carries it."""
+    return re.search(r"kelvane-bmi-(\d+\.\d+\.\d+)-", os.path.basename(ZIP)).group(1)
+
+
+def make_installer(s, name, version=None, defines=(), dropped_files=False):
+    """An installer made from the zip's folder as the build makes the
+    installer (UninstallList.cmake, makensis on installer.nsi), but with
+    zlib: quicker to make than the release's compression, and the same to
+    the script. Of `version` (this one by default), with makensis's
+    `defines`; with `dropped_files`, its folder holds a DLL and a plug-in (in
+    a folder of its own) that this version no longer has. Returns its path."""
+    version = version or this_version()
+    stage_root = os.path.join(s.tmp, name)
+    with zipfile.ZipFile(ZIP) as z:
+        z.extractall(stage_root)
+    (top,) = os.listdir(stage_root)
+    stage = os.path.join(stage_root, top)
+    if dropped_files:
+        with open(os.path.join(stage, "Qt6Dropped.dll"), "wb") as f:
+            f.write(b"MZ an earlier version's library")
+        os.makedirs(os.path.join(stage, "iconengines"))
+        with open(os.path.join(stage, "iconengines", "qdroppedicon.dll"), "wb") as f:
+            f.write(b"MZ an earlier version's plug-in")
+    packaging = os.path.join(ROOT, "packaging", "windows")
+    subprocess.run(["cmake", f"-DSTAGE={stage}", f"-DOUT={stage}.files.nsh", "-P",
+                    os.path.join(packaging, "UninstallList.cmake")], check=True)
+    setup = os.path.join(s.tmp, f"{name}-setup.exe")
+    major, minor, patch = (int(n) for n in version.split("."))
+    subprocess.run(["makensis", "-V2", "-NOCD", "-XSetCompressor /FINAL zlib", f"-DSTAGE={stage}",
+                    f"-DVERSION={version}", f"-DFILE_VERSION={major}.{minor:02d}.{patch:04d}",
+                    f"-DOUTFILE={setup}",
+                    f"-DICON={os.path.join(ROOT, 'resources', 'icons', 'bmi.ico')}",
+                    *(f"-D{d}" for d in defines), os.path.join(packaging, "installer.nsi")],
+                   check=True, capture_output=True)
+    return setup
+
+
+def standard_users_installer(s):
+    """The installer as a standard user meets it, whom Windows gives
+    administrator rights for all users."""
+    return make_installer(s, "standard-user", defines=["TEST_STANDARD_USER=granted"])
 
 
 def find_wizard(s, title):
@@ -300,33 +373,6 @@ def scenario_a_running_copy_stops_uninstaller_and_installer(s):
     check_uninstalled(s, per_user_folder(s), "HKCU", before)
 
 
-def make_earlier_installer(tmp):
-    """An installer of an earlier version whose folder held a DLL and a
-    plug-in (in a folder of its own) that this version no longer has, made
-    as the build makes the installer."""
-    stage_root = os.path.join(tmp, "earlier")
-    with zipfile.ZipFile(ZIP) as z:
-        z.extractall(stage_root)
-    (top,) = os.listdir(stage_root)
-    stage = os.path.join(stage_root, top)
-    with open(os.path.join(stage, "Qt6Dropped.dll"), "wb") as f:
-        f.write(b"MZ an earlier version's library")
-    os.makedirs(os.path.join(stage, "iconengines"))
-    with open(os.path.join(stage, "iconengines", "qdroppedicon.dll"), "wb") as f:
-        f.write(b"MZ an earlier version's plug-in")
-    packaging = os.path.join(ROOT, "packaging", "windows")
-    subprocess.run(["cmake", f"-DSTAGE={stage}", f"-DOUT={stage}.files.nsh", "-P",
-                    os.path.join(packaging, "UninstallList.cmake")], check=True)
-    setup = os.path.join(tmp, "earlier-setup.exe")
-    # zlib: quicker to make than the release's compression, and the same to
-    # the installer's script.
-    subprocess.run(["makensis", "-V2", "-NOCD", "-XSetCompressor /FINAL zlib", f"-DSTAGE={stage}",
-                    "-DVERSION=1.0.16", "-DFILE_VERSION=1.00.0016", f"-DOUTFILE={setup}",
-                    f"-DICON={os.path.join(ROOT, 'resources', 'icons', 'bmi.ico')}",
-                    os.path.join(packaging, "installer.nsi")], check=True, capture_output=True)
-    return setup
-
-
 @windows
 def scenario_an_update_removes_what_the_new_version_dropped(s):
     """An earlier version installed for the current user, a person's own file
@@ -334,15 +380,14 @@ def scenario_an_update_removes_what_the_new_version_dropped(s):
     naming the mode: the earlier version's extra files are gone, the
     person's file is not, and the uninstaller removes all but that file."""
     before = files_of(s)
-    with tempfile.TemporaryDirectory() as tmp:
-        earlier = make_earlier_installer(tmp)
-        s.wine(earlier, "/S", "/CurrentUser", timeout=300)
+    earlier = make_installer(s, "earlier", EARLIER_VERSION, dropped_files=True)
+    s.wine(earlier, "/S", "/CurrentUser", timeout=300)
     s.wait_wineserver()
     folder = per_user_folder(s)
     dropped = [os.path.join(folder, "Qt6Dropped.dll"),
                os.path.join(folder, "iconengines", "qdroppedicon.dll")]
     check(all(os.path.isfile(p) for p in dropped), "the earlier version is not installed")
-    equal(entry(s, "HKCU", "DisplayVersion"), "1.0.16", "the earlier version's entry")
+    equal(entry(s, "HKCU", "DisplayVersion"), EARLIER_VERSION, "the earlier version's entry")
     own = os.path.join(folder, "my notes.txt")
     with open(own, "w") as f:
         f.write("mine\n")
@@ -352,7 +397,8 @@ def scenario_an_update_removes_what_the_new_version_dropped(s):
     left = [p for p in dropped + [os.path.dirname(dropped[1])] if os.path.exists(p)]
     equal(left, [], "the earlier version's files the update left")
     check(os.path.isfile(own), "the update removed the person's own file")
-    check(entry(s, "HKCU", "DisplayVersion") != "1.0.16", "the entry is still the earlier one's")
+    check(entry(s, "HKCU", "DisplayVersion") != EARLIER_VERSION,
+          "the entry is still the earlier one's")
     check(entry(s, "HKLM", "DisplayName") is None, "the update went to all users")
     start_and_choose_metric(s, check_installed(s, folder, "HKCU", before))
 
@@ -366,6 +412,50 @@ def scenario_an_update_removes_what_the_new_version_dropped(s):
     os.rmdir(folder)
     os.rmdir(os.path.dirname(folder))
     check_uninstalled(s, folder, "HKCU", before)
+
+# A folder named with /D=, with spaces, inside a folder of the person's own
+# that holds nothing else: (what, installer, switches before /D=, whose entry,
+# how it is uninstalled). "by hand": Uninstall.exe /S started from the folder
+# (not in place, so NSIS runs a copy of it in the temporary folder).
+NAMED_FOLDER_CASES = [
+    ("for the current user", "setup", "/S /CurrentUser", "HKCU", "registered"),
+    ("for all users", "setup", "/S /AllUsers", "HKLM", "by hand"),
+    ("for all users by a standard user, through the elevated copy", "standard user",
+     "/S /AllUsers", "HKLM", "registered"),
+    ("without a mode, over the person's own installation in the default folder", "setup",
+     "/S", "HKCU", "by hand"),
+]
+
+
+@windows
+def scenario_the_folder_named_on_the_command_line(s):
+    """Each case of NAMED_FOLDER_CASES: the program goes to the folder named
+    with /D= and nowhere else, the entry's InstallLocation is that folder,
+    and the uninstall leaves nothing behind, the temporary folder included,
+    while the person's own folder above it stays."""
+    installers = {"setup": SETUP, "standard user": standard_users_installer(s)}
+    own = drive_c(s, "My Apps")
+    os.makedirs(own)
+    folder = os.path.join(own, "BMI Calculator")
+    named = r"C:\My Apps\BMI Calculator"
+    before = files_of(s)
+    for what, installer, switches, root, uninstalled in NAMED_FOLDER_CASES:
+        if switches == "/S":
+            equal(run_setup(s, SETUP, "/S /CurrentUser"), 0, f"the earlier installation ({what})")
+        equal(run_setup(s, installers[installer], f"{switches} /D={named}"), 0,
+              f"the installer's exit status {what}")
+        s.wait_wineserver()
+        check_installed(s, folder, root, before, what)
+        equal(entry(s, root, "InstallLocation"), named, f"InstallLocation {what}")
+        elsewhere = [f for f in (per_user_folder(s), all_users_folder(s)) if os.path.exists(f)]
+        equal(elsewhere, [], f"program folders besides the named one {what}")
+        if uninstalled == "registered":
+            uninstall_quietly(s, root)
+        else:
+            equal(s.run_command_line(rf'"{named}\Uninstall.exe" /S'), 0,
+                  f"the exit status of the uninstaller started by hand ({what})")
+        check_uninstalled(s, folder, root, before, units=None)
+        check(os.path.isdir(own), f"the uninstaller removed the person's own folder above ({what})")
 
 
 @windows
@@ -390,4 +480,5 @@ if __name__ == "__main__":
     run([scenario_current_user_through_the_pages, scenario_all_users_silently_as_a_package_manager,
          scenario_a_running_copy_stops_uninstaller_and_installer,
          scenario_an_update_removes_what_the_new_version_dropped,
+         scenario_the_folder_named_on_the_command_line,
          scenario_portable_zip_runs_where_it_is_unpacked], extra_args=["--zip", ZIP])
