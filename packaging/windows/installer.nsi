@@ -10,7 +10,10 @@
 ; Silent use: setup.exe /S [/CurrentUser | /AllUsers] [/D=<folder>]
 ; /D= comes last and unquoted, spaces and all (NSIS's rule); the folder it
 ; names is the program's folder in either mode, and the entry's
-; InstallLocation.
+; InstallLocation. Without a mode, an update goes to the person's own
+; installation when they have one, to the installation for all users only
+; when they have none, and otherwise the program is installed for the
+; current user.
 ; The uninstaller is registered as it is to be run, in place, so that whoever
 ; runs it gets its real exit code:
 ;   "<folder>\Uninstall.exe" /CurrentUser|/AllUsers [/S] _?=<folder>
@@ -85,19 +88,18 @@ OutFile "${OUTFILE}"
 BrandingText "${PRODUCT} ${VERSION}"
 
 ; MultiUser's page offers both modes only at a level that allows all users;
-; the level Windows is asked for is set after it, below.
+; the level Windows is asked for is set after it, below. The mode is chosen
+; here (ChooseMode, un.onInit), from the command line and the earlier
+; installations, not by MultiUser's own rules.
 !define MULTIUSER_EXECUTIONLEVEL Highest
 !define MULTIUSER_MUI
-!define MULTIUSER_INSTALLMODE_COMMANDLINE
 !define MULTIUSER_INSTALLMODE_DEFAULT_CURRENTUSER
 !define MULTIUSER_USE_PROGRAMFILES64
 !define MULTIUSER_INSTALLMODE_INSTDIR "${MAKER_FOLDER}\BMI Calculator"
-; An earlier installation's folder and mode are kept where the uninstaller's
-; entry is, so an update goes to the same place.
+; An earlier installation's folder is kept where the uninstaller's entry is,
+; so an update goes to the same place.
 !define MULTIUSER_INSTALLMODE_INSTDIR_REGISTRY_KEY "${UNINSTALL_KEY}"
 !define MULTIUSER_INSTALLMODE_INSTDIR_REGISTRY_VALUENAME "InstallLocation"
-!define MULTIUSER_INSTALLMODE_DEFAULT_REGISTRY_KEY "${UNINSTALL_KEY}"
-!define MULTIUSER_INSTALLMODE_DEFAULT_REGISTRY_VALUENAME "InstallMode"
 ; Run each time a mode is set, after MultiUser has set the folder.
 !define MULTIUSER_INSTALLMODE_FUNCTION KeepGivenFolder
 !define MULTIUSER_INSTALLMODE_UNFUNCTION un.KeepGivenFolder
@@ -107,6 +109,8 @@ BrandingText "${PRODUCT} ${VERSION}"
 !include MUI2.nsh
 !include x64.nsh
 !include TextFunc.nsh
+!include StrFunc.nsh
+${Using:StrFunc} StrStr
 ; No elevation asked at start (the manifest's asInvoker): see Elevate.
 RequestExecutionLevel user
 
@@ -290,28 +294,48 @@ Function .onInit
     StrCpy $GivenFolder $0
   ${EndIf}
   Call ReadRights
-  ${If} $Elevated != "Admin"
-    ${GetOptions} $Parameters "/AllUsers" $0
-    ${IfNot} ${Errors}
-      Call ElevateForAllUsers
-    ${EndIf}
-  ${EndIf}
   !insertmacro MULTIUSER_INIT
   ${If} $Elevated != "Admin"
     ; Without the rights MultiUser offers the current user only; the page
-    ; offers both (all users starts this again, elevated), and an earlier
-    ; installation for all users is chosen again unless the command line
-    ; says otherwise.
+    ; offers both (all users starts this again, elevated).
     StrCpy $MultiUser.Privileges "Admin"
-    ReadRegStr $0 HKLM "${UNINSTALL_KEY}" "InstallMode"
-    ${GetOptions} $Parameters "/CurrentUser" $1
-    ${If} $0 == "AllUsers"
-    ${AndIf} ${Errors}
-      Call MultiUser.InstallMode.AllUsers
-      ${If} ${Silent}
-        Call ElevateForAllUsers
-      ${EndIf}
+  ${EndIf}
+  Call ChooseMode
+  ${If} $Elevated != "Admin"
+  ${AndIf} $MultiUser.InstallMode == "AllUsers"
+    ; Asked for on the command line, or a silent update of the
+    ; installation for all users: at once. Otherwise when the page that asks
+    ; for whom is left.
+    ${GetOptions} $Parameters "/AllUsers" $0
+    ${If} ${Errors}
+    ${AndIfNot} ${Silent}
+      Return
     ${EndIf}
+    Call ElevateForAllUsers
+  ${EndIf}
+FunctionEnd
+
+; The mode named on the command line; without one, the person's own
+; installation if they have one, else the installation for all users if
+; there is one, else the current user.
+Function ChooseMode
+  ${GetOptions} $Parameters "/CurrentUser" $0
+  ${IfNot} ${Errors}
+    Call MultiUser.InstallMode.CurrentUser
+    Return
+  ${EndIf}
+  ${GetOptions} $Parameters "/AllUsers" $0
+  ${IfNot} ${Errors}
+    Call MultiUser.InstallMode.AllUsers
+    Return
+  ${EndIf}
+  ReadRegStr $0 HKCU "${UNINSTALL_KEY}" "InstallMode"
+  ReadRegStr $1 HKLM "${UNINSTALL_KEY}" "InstallMode"
+  ${If} $0 == ""
+  ${AndIf} $1 == "AllUsers"
+    Call MultiUser.InstallMode.AllUsers
+  ${Else}
+    Call MultiUser.InstallMode.CurrentUser
   ${EndIf}
 FunctionEnd
 
@@ -489,8 +513,24 @@ Function un.onInit
     StrCpy $TempCopy "yes"
   ${EndIf}
   Call un.ReadRights
+  ; Which installation: the mode the command line names (the registered
+  ; commands do), otherwise the one whose folder this is.
+  StrCpy $R0 "CurrentUser"
   ${GetOptions} $Parameters "/AllUsers" $0
   ${IfNot} ${Errors}
+    StrCpy $R0 "AllUsers"
+  ${Else}
+    ${GetOptions} $Parameters "/CurrentUser" $0
+    ${If} ${Errors}
+      ReadRegStr $0 HKCU "${UNINSTALL_KEY}" "InstallLocation"
+      ReadRegStr $1 HKLM "${UNINSTALL_KEY}" "InstallLocation"
+      ${If} $0 != $INSTDIR
+      ${AndIf} $1 == $INSTDIR
+        StrCpy $R0 "AllUsers"
+      ${EndIf}
+    ${EndIf}
+  ${EndIf}
+  ${If} $R0 == "AllUsers"
   ${AndIf} $Elevated != "Admin"
     ; In place again, in this folder.
     StrCpy $0 "/AllUsers /Elevated _?=$INSTDIR"
@@ -499,6 +539,11 @@ Function un.onInit
     Quit
   ${EndIf}
   !insertmacro MULTIUSER_UNINIT
+  ${If} $R0 == "AllUsers"
+    Call un.MultiUser.InstallMode.AllUsers
+  ${Else}
+    Call un.MultiUser.InstallMode.CurrentUser
+  ${EndIf}
 FunctionEnd
 
 Section "Uninstall"

@@ -13,6 +13,8 @@ and their package managers use them:
 - a folder named with /D= (with spaces, inside a folder of the person's own)
   in either mode and through the elevated copy, and uninstalled by the
   registered command or by starting the uninstaller from the folder;
+- a plain /S updates the person's own installation, and the one for all users
+  only where they have none;
 - the zip unpacked and started where nothing else provides a DLL.
 
 Every installation is followed by a start of the installed program and a unit
@@ -459,6 +461,35 @@ def scenario_the_folder_named_on_the_command_line(s):
 
 
 @windows
+def scenario_a_plain_silent_run_updates_the_persons_own_installation(s):
+    """An earlier version installed for all users and for the current user: a
+    plain /S, by an administrator or by a standard user, updates the person's
+    own installation and leaves the one for all users alone. Without an
+    installation of their own, a standard user's plain /S updates the one
+    for all users, through the elevated copy."""
+    earlier = make_installer(s, "earlier", EARLIER_VERSION)
+    standard = standard_users_installer(s)
+    before = files_of(s)
+    equal(run_setup(s, earlier, "/S /AllUsers"), 0, "the earlier version for all users")
+    for who, setup in (("an administrator", SETUP), ("a standard user", standard)):
+        equal(run_setup(s, earlier, "/S /CurrentUser"), 0, "the earlier version for the user")
+        equal(run_setup(s, setup, "/S"), 0, f"the exit status of {who}'s setup /S")
+        s.wait_wineserver()
+        equal(entry(s, "HKCU", "DisplayVersion"), this_version(),
+              f"the person's own installation after {who}'s setup /S")
+        equal(entry(s, "HKLM", "DisplayVersion"), EARLIER_VERSION,
+              f"the installation for all users after {who}'s setup /S")
+    uninstall_quietly(s, "HKCU")
+    equal(run_setup(s, standard, "/S"), 0, "the exit status of a standard user's setup /S")
+    s.wait_wineserver()
+    equal(entry(s, "HKLM", "DisplayVersion"), this_version(),
+          "the installation for all users after a standard user's setup /S")
+    check(entry(s, "HKCU", "DisplayName") is None, "setup /S installed for the current user")
+    uninstall_quietly(s, "HKLM")
+    check_uninstalled(s, all_users_folder(s), "HKLM", before, units=None)
+
+
+@windows
 def scenario_portable_zip_runs_where_it_is_unpacked(s):
     unpacked = drive_c(s, "portable")
     with zipfile.ZipFile(ZIP) as z:
@@ -481,4 +512,5 @@ if __name__ == "__main__":
          scenario_a_running_copy_stops_uninstaller_and_installer,
          scenario_an_update_removes_what_the_new_version_dropped,
          scenario_the_folder_named_on_the_command_line,
+         scenario_a_plain_silent_run_updates_the_persons_own_installation,
          scenario_portable_zip_runs_where_it_is_unpacked], extra_args=["--zip", ZIP])
