@@ -20,7 +20,8 @@
 ;
 ; Exit codes, beside NSIS's own (0 done, 1 cancelled, 2 aborted):
 ;   3  a copy of the program runs; nothing was changed;
-;   4  the uninstaller could not remove an installed file;
+;   4  an installed file could not be removed (by the uninstaller, or when an
+;      installation for all users replaced the person's own);
 ;   5  the copy started with administrator rights (below) has none.
 ;
 ; The installer starts with the rights of the person who starts it: an
@@ -33,6 +34,15 @@
 ; folder goes on as /INSTDIR=. /Elevated marks the copy so started: one that
 ; still lacks the rights ends with exit code 5 instead of asking again. The
 ; uninstaller does the same for an installation for all users.
+;
+; Moving to all users: once an installation for all users is in place, the
+; same person's own installation goes (the files it listed, its uninstaller,
+; its entry and its Start-menu entry), removed by the copy that runs as the
+; person: an elevated copy may run under an administrator's account, whose
+; HKEY_CURRENT_USER is not the person's. A running copy of it stops the
+; installation beforehand, as below. The other way, an installation for all
+; users stays when a person installs for themselves: removing it needs rights
+; a standard user lacks.
 ;
 ; A running copy of the program (its mark, or its locked program file) stops
 ; both: interactively they ask for it to be closed, silently they end with
@@ -53,7 +63,8 @@
 ; which Wine starts with the rights. Nothing else differs. What Wine cannot
 ; show: Windows' own prompt, a real standard user's account type, and an
 ; elevated copy under another account. Hence the elevated copy never asks
-; again.
+; again, and the person's own installation is found and removed only by the
+; copy that runs as the person.
 
 Unicode true
 Target amd64-unicode
@@ -151,7 +162,7 @@ Var Parameters
 ; The installer: the folder named with /D= (or /INSTDIR=), "" when none.
 ; The uninstaller: the folder it was started for.
 Var GivenFolder
-; The first installed file the uninstaller could not remove.
+; The first installed file that could not be removed.
 Var Left
 ; The uninstaller: "yes" when it runs as the copy of itself that NSIS puts
 ; in the temporary folder when it is started other than in place.
@@ -240,8 +251,8 @@ Function ${UN}ProgramRunning
 FunctionEnd
 
 ; Waits until no copy of the program runs in folder $1: asks the person to
-; close it, as often as they choose Retry. Cancel, or any silent run, ends
-; here with exit code 3, before anything is changed.
+; close it, as often as they choose Retry. $0: "" once none runs; "running"
+; when they chose Cancel, and at once in a silent run.
 Function ${UN}WaitUntilClosed
   retry:
     Call ${UN}ProgramRunning
@@ -250,9 +261,6 @@ Function ${UN}WaitUntilClosed
     MessageBox MB_RETRYCANCEL|MB_ICONEXCLAMATION \
       "${PRODUCT} is running.$\r$\n$\r$\nClose it, then choose Retry." \
       /SD IDCANCEL IDRETRY retry
-  DetailPrint "${PRODUCT} is running; nothing was changed."
-  SetErrorLevel ${EXIT_RUNNING}
-  Abort
 FunctionEnd
 
 ; $R1: the folder above folder $R0 when it is the maker's own, else "". A
@@ -277,6 +285,17 @@ FunctionEnd
 !macroend
 !insertmacro SHARED_FUNCTIONS ""
 !insertmacro SHARED_FUNCTIONS "un."
+
+; Ends the installer or uninstaller with exit code 3, having changed nothing,
+; when a copy of the program runs in folder $1 and is not closed.
+!macro BMI_STOP_IF_RUNNING UN
+  Call ${UN}WaitUntilClosed
+  ${If} $0 != ""
+    DetailPrint "${PRODUCT} is running; nothing was changed."
+    SetErrorLevel ${EXIT_RUNNING}
+    Abort
+  ${EndIf}
+!macroend
 
 ; -- the installer ---------------------------------------------------------------
 
@@ -348,14 +367,31 @@ Function KeepGivenFolder
 FunctionEnd
 
 ; For a person without administrator rights who installs for all users:
-; starts this installer again with the rights (Elevate), and ends with its
-; exit code.
+; starts this installer again with the rights (Elevate), then removes the
+; person's own installation if the elevated copy succeeded, and ends with its
+; exit code. A running copy of the person's own installation ends it first,
+; with exit code 3 (it may be the only place one can be seen: its locked
+; file, in a folder an elevated copy under another account does not know).
 Function ElevateForAllUsers
+  ReadRegStr $1 HKCU "${UNINSTALL_KEY}" "InstallLocation"
+  ${If} $1 != ""
+    Call WaitUntilClosed
+    ${If} $0 != ""
+      SetErrorLevel ${EXIT_RUNNING}
+      Quit
+    ${EndIf}
+  ${EndIf}
   StrCpy $0 "/AllUsers /Elevated"
   ${If} $GivenFolder != ""
     StrCpy $0 '$0 /INSTDIR="$GivenFolder"'
   ${EndIf}
   Call Elevate
+  ${If} $0 = 0
+    Call RemoveCurrentUserInstallation
+    ${If} $Left != ""
+      StrCpy $0 ${EXIT_FILES_LEFT}
+    ${EndIf}
+  ${EndIf}
   SetErrorLevel $0
   Quit
 FunctionEnd
@@ -394,9 +430,11 @@ Function StartProgram
 FunctionEnd
 
 ; Removes from folder $R0 what the installation there listed in its file
-; list, and the list. A line naming anything outside the folder is passed
-; over.
+; list; $Left: the first listed file that is still there, "" when none. The
+; list goes only when nothing listed is left. A line naming anything outside
+; the folder is passed over.
 Function RemoveListedFiles
+  StrCpy $Left ""
   IfFileExists "$R0\${FILE_LIST}" 0 done
   FileOpen $R1 "$R0\${FILE_LIST}" r
   ${Do}
@@ -420,10 +458,16 @@ Function RemoveListedFiles
       RMDir "$R0\$R2"
     ${Else}
       Delete "$R0\$R2"
+      ${If} ${FileExists} "$R0\$R2"
+      ${AndIf} $Left == ""
+        StrCpy $Left "$R0\$R2"
+      ${EndIf}
     ${EndIf}
   ${Loop}
   FileClose $R1
-  Delete "$R0\${FILE_LIST}"
+  ${If} $Left == ""
+    Delete "$R0\${FILE_LIST}"
+  ${EndIf}
   done:
 FunctionEnd
 
@@ -437,7 +481,7 @@ Function RemoveEarlierInstallation
   ${If} $R0 != ""
   ${AndIf} $R0 != $INSTDIR
     StrCpy $1 $R0
-    Call WaitUntilClosed
+    !insertmacro BMI_STOP_IF_RUNNING ""
     Call RemoveListedFiles
     Delete "$R0\Uninstall.exe"
     Call RemoveFolderAndMakers
@@ -446,10 +490,57 @@ Function RemoveEarlierInstallation
   Call RemoveListedFiles
 FunctionEnd
 
+; Removes the current user's own installation, which the installation for
+; all users now in place replaces (in the shell context of all users): the
+; files it listed, its uninstaller and folder, its Start-menu entry and its
+; entry. When one of its files cannot be removed its uninstaller and entry
+; stay, as an uninstall leaves them, and the exit code is 4 ($Left names the
+; file). Its files stay too when it is the folder the installation for all
+; users went to.
+Function RemoveCurrentUserInstallation
+  StrCpy $Left ""
+  ReadRegStr $R0 HKCU "${UNINSTALL_KEY}" "InstallLocation"
+  ${If} $R0 == ""
+    Return
+  ${EndIf}
+  ReadRegStr $R6 HKLM "${UNINSTALL_KEY}" "InstallLocation"
+  ${If} $R0 != $R6
+    Call RemoveListedFiles
+    ${If} $Left == ""
+    ${AndIf} ${FileExists} "$R0\${EXE}"
+      ; An installation that listed nothing.
+      StrCpy $Left "$R0\${EXE}"
+    ${EndIf}
+    ${If} $Left != ""
+      DetailPrint "Could not remove $Left."
+      MessageBox MB_OK|MB_ICONEXCLAMATION \
+        "${PRODUCT} is installed for all users, but $Left of your own installation could not be removed; it may be in use.$\r$\n$\r$\nClose what uses it, then uninstall your own installation of ${PRODUCT}." \
+        /SD IDOK
+      SetErrorLevel ${EXIT_FILES_LEFT}
+      Return
+    ${EndIf}
+    Delete "$R0\Uninstall.exe"
+    Call RemoveFolderAndMakers
+  ${EndIf}
+  SetShellVarContext current
+  Delete "$SMPROGRAMS\${SHORTCUT}.lnk"
+  SetShellVarContext all
+  DeleteRegKey HKCU "${UNINSTALL_KEY}"
+FunctionEnd
+
 Section "Program" SecProgram
   SectionIn RO
   StrCpy $1 $INSTDIR
-  Call WaitUntilClosed
+  !insertmacro BMI_STOP_IF_RUNNING ""
+  ; The person's own installation, which this one replaces, must not run
+  ; either. The elevated copy leaves it to the copy that started it.
+  ${If} $MultiUser.InstallMode == "AllUsers"
+  ${AndIf} $Relaunched == ""
+    ReadRegStr $1 HKCU "${UNINSTALL_KEY}" "InstallLocation"
+    ${If} $1 != ""
+      !insertmacro BMI_STOP_IF_RUNNING ""
+    ${EndIf}
+  ${EndIf}
   Call RemoveEarlierInstallation
 
   SetOutPath "$INSTDIR"
@@ -478,6 +569,11 @@ Section "Program" SecProgram
   WriteRegDWORD SHCTX "${UNINSTALL_KEY}" "NoRepair" 1
   ${GetSize} "$INSTDIR" "/S=0K" $0 $1 $2
   WriteRegDWORD SHCTX "${UNINSTALL_KEY}" "EstimatedSize" $0
+
+  ${If} $MultiUser.InstallMode == "AllUsers"
+  ${AndIf} $Relaunched == ""
+    Call RemoveCurrentUserInstallation
+  ${EndIf}
 SectionEnd
 
 ; -- the uninstaller -------------------------------------------------------------
@@ -548,7 +644,7 @@ FunctionEnd
 
 Section "Uninstall"
   StrCpy $1 $INSTDIR
-  Call un.WaitUntilClosed
+  !insertmacro BMI_STOP_IF_RUNNING "un."
   ; Only what the installer put there: the staged files, listed when the
   ; installer was made (UninstallList.cmake), so a user's own files in the
   ; folder are left alone.

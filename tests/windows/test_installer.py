@@ -15,6 +15,7 @@ and their package managers use them:
   registered command or by starting the uninstaller from the folder;
 - a plain /S updates the person's own installation, and the one for all users
   only where they have none;
+- an installation for all users replaces the same person's own;
 - the zip unpacked and started where nothing else provides a DLL.
 
 Every installation is followed by a start of the installed program and a unit
@@ -30,7 +31,8 @@ itself for a standard user's, and Wine starts the elevated copy. What stays
 untested: Windows' own answer to the request (its prompt, an elevated copy
 that runs under another account, whose HKEY_CURRENT_USER is not the
 person's), and how a real standard user's token is read. The script marks
-the elevated copy so that it never asks again.
+the elevated copy so that it never asks again, and removes the person's own
+installation in the copy that runs as them.
 
     /usr/bin/python3 tests/windows/test_installer.py --exe SETUP.exe --zip PORTABLE.zip [-k NAME]
 
@@ -192,6 +194,20 @@ def check_uninstalled(s, folder, root, before, units="Metric"):
     equal(others, [], "registry entries left after uninstalling")
 
 
+def on_drive_c(s, path):
+    """A path C:\\... of Wine's programs as a path of the Linux side."""
+    check(path and path.upper().startswith("C:\\"), f"{path!r} is not on drive C:")
+    return drive_c(s, *path.split("\\")[1:])
+
+
+def staged_files():
+    """The files the installer puts in place, as the zip holds them: paths
+    relative to the program's folder."""
+    with zipfile.ZipFile(ZIP) as z:
+        return [name.split("/", 1)[1].replace("/", os.sep) for name in z.namelist()
+                if not name.endswith("/") and "/" in name]
+
+
 def windows_path(path):
     """A path of the Linux side as Wine's programs see it (drive Z:)."""
     return "Z:" + path.replace("/", "\\")
@@ -250,6 +266,15 @@ def standard_users_installer(s):
     """The installer as a standard user meets it, whom Windows gives
     administrator rights for all users."""
     return make_installer(s, "standard-user", defines=["TEST_STANDARD_USER=granted"])
+
+
+def shortcut_of(s, root):
+    """The Start-menu entry of an installation for the current user (HKCU)
+    or for all users (HKLM)."""
+    if root == "HKLM":
+        return drive_c(s, "ProgramData", "Microsoft", "Windows", "Start Menu", "Programs", SHORTCUT)
+    return os.path.join(os.path.dirname(os.path.dirname(user_programs(s))), "Roaming",
+                        "Microsoft", "Windows", "Start Menu", "Programs", SHORTCUT)
 
 
 def find_wizard(s, title):
@@ -336,18 +361,22 @@ def scenario_a_running_copy_stops_uninstaller_and_installer(s):
     s.wait_wineserver()
     s.exe = check_installed(s, per_user_folder(s), "HKCU", before)
     command = entry(s, "HKCU", "QuietUninstallString")
+    standard = standard_users_installer(s)
     s.start_app()
     installed = files_of(s, with_contents=True)
     registered = {value: entry(s, "HKCU", value) for value in
                   ("DisplayName", "DisplayVersion", "InstallLocation", "UninstallString")}
     # The all-users installation looks for copies in every session, the
-    # per-user one in the person's own.
+    # per-user one in the person's own; a standard user's before it asks
+    # for the rights.
     for what, run_it in (
             (command, lambda: s.run_command_line(command)),
             ("setup /S /CurrentUser", lambda: s.wine(SETUP, "/S", "/CurrentUser", check=False,
                                                       timeout=300).returncode),
             ("setup /S /AllUsers", lambda: s.wine(SETUP, "/S", "/AllUsers", check=False,
-                                                   timeout=300).returncode)):
+                                                   timeout=300).returncode),
+            ("a standard user's setup /S /AllUsers",
+             lambda: run_setup(s, standard, "/S /AllUsers"))):
         equal(run_it(), EXIT_RUNNING, f"the exit status of {what} while the program runs")
         equal(sorted(files_of(s, with_contents=True) ^ installed), [],
               f"files changed by {what} while the program runs")
@@ -489,6 +518,62 @@ def scenario_a_plain_silent_run_updates_the_persons_own_installation(s):
     check_uninstalled(s, all_users_folder(s), "HKLM", before, units=None)
 
 
+# (who, installer, the person's own installation's switches, then for all
+# users)
+REPLACED_CASES = [
+    ("an administrator", "setup", "/S /CurrentUser", "/S /AllUsers"),
+    ("a standard user, through the elevated copy", "standard user", "/S /CurrentUser",
+     "/S /AllUsers"),
+    ("an administrator, into the same folder", "setup", r"/S /CurrentUser /D=C:\Apps\BMI",
+     r"/S /AllUsers /D=C:\Apps\BMI"),
+]
+
+
+@windows
+def scenario_all_users_replaces_the_persons_own_installation(s):
+    """Each case of REPLACED_CASES: a person's own installation, with a file
+    of theirs in its folder, then an installation for all users: the
+    person's installation is gone (the files it put in place, its
+    uninstaller, its entry and its Start-menu entry) but for their file; an
+    installation for all users into the very same folder keeps its files."""
+    installers = {"setup": SETUP, "standard user": standard_users_installer(s)}
+    before = files_of(s)
+    for who, installer, own_switches, switches in REPLACED_CASES:
+        equal(run_setup(s, SETUP, own_switches), 0, f"the person's own installation ({who})")
+        s.wait_wineserver()
+        own_folder = on_drive_c(s, entry(s, "HKCU", "InstallLocation"))
+        own_file = os.path.join(own_folder, "my notes.txt")
+        with open(own_file, "w") as f:
+            f.write("mine\n")
+        check(os.path.isfile(shortcut_of(s, "HKCU")), "the person's own Start-menu entry")
+
+        equal(run_setup(s, installers[installer], switches), 0,
+              f"the exit status of {who}'s setup {switches}")
+        s.wait_wineserver()
+        equal(entry(s, "HKLM", "DisplayName"), PRODUCT, f"the entry for all users ({who})")
+        folder = on_drive_c(s, entry(s, "HKLM", "InstallLocation"))
+        check(os.path.isfile(os.path.join(folder, "kelvane-bmi.exe")),
+              f"the program for all users ({who})")
+        check(os.path.isfile(shortcut_of(s, "HKLM")), f"the Start-menu entry for all users ({who})")
+        check(entry(s, "HKCU", "DisplayName") is None, f"the person's own entry is left ({who})")
+        check(not os.path.exists(shortcut_of(s, "HKCU")),
+              f"the person's own Start-menu entry is left ({who})")
+        if own_folder == folder:
+            missing = [f for f in staged_files() + ["Uninstall.exe"]
+                       if not os.path.isfile(os.path.join(folder, f))]
+            equal(missing, [], f"the installation for all users in the same folder ({who})")
+        else:
+            equal(sorted(os.listdir(own_folder)), ["my notes.txt"],
+                  f"what is left of the person's own installation ({who})")
+        os.remove(own_file)
+        uninstall_quietly(s, "HKLM")
+        s.wait_wineserver()
+        for gone in (own_folder, os.path.dirname(own_folder)):
+            if os.path.isdir(gone) and not os.listdir(gone):
+                os.rmdir(gone)
+        check_uninstalled(s, folder, "HKLM", before, units=None)
+
+
 @windows
 def scenario_portable_zip_runs_where_it_is_unpacked(s):
     unpacked = drive_c(s, "portable")
@@ -513,4 +598,5 @@ if __name__ == "__main__":
          scenario_an_update_removes_what_the_new_version_dropped,
          scenario_the_folder_named_on_the_command_line,
          scenario_a_plain_silent_run_updates_the_persons_own_installation,
+         scenario_all_users_replaces_the_persons_own_installation,
          scenario_portable_zip_runs_where_it_is_unpacked], extra_args=["--zip", ZIP])
