@@ -22,18 +22,22 @@
 ;   3  a copy of the program runs; nothing was changed;
 ;   4  an installed file could not be removed (by the uninstaller, or when an
 ;      installation for all users replaced the person's own);
-;   5  the copy started with administrator rights (below) has none.
+;   5  administrator rights were needed, for all users, and Windows did not
+;      give them (the person declined, or has none to give): a silent run
+;      ends with it and has changed nothing; interactively the installer
+;      says so and goes back to the page that asks for whom, where "just for
+;      me" can still be chosen.
 ;
 ; The installer starts with the rights of the person who starts it: an
 ; installation for the current user needs no administrator rights and writes
 ; nothing under HKEY_LOCAL_MACHINE. Only an installation for all users asks
 ; Windows for the rights, by starting itself again with them:
 ;   setup.exe <the same switches> /AllUsers /Elevated [/INSTDIR="<folder>"]
-; and waits for that copy and ends with its exit code (1 when the rights are
-; not given). NSIS takes /D= off the command line it hands the script, so the
-; folder goes on as /INSTDIR=. /Elevated marks the copy so started: one that
-; still lacks the rights ends with exit code 5 instead of asking again. The
-; uninstaller does the same for an installation for all users.
+; and waits for that copy and ends with its exit code. NSIS takes /D= off the
+; command line it hands the script, so the folder goes on as /INSTDIR=.
+; /Elevated marks the copy so started: one that still lacks the rights ends
+; with exit code 5 instead of asking again. The uninstaller does the same for
+; an installation for all users.
 ;
 ; Moving to all users: once an installation for all users is in place, the
 ; same person's own installation goes (the files it listed, its uninstaller,
@@ -60,11 +64,13 @@
 ; process has administrator rights: -DTEST_STANDARD_USER=granted makes the
 ; copy a person starts (no /Elevated) take itself for a standard user's, so
 ; that it goes the way a standard user's goes, through the elevated copy,
-; which Wine starts with the rights. Nothing else differs. What Wine cannot
-; show: Windows' own prompt, a real standard user's account type, and an
-; elevated copy under another account. Hence the elevated copy never asks
-; again, and the person's own installation is found and removed only by the
-; copy that runs as the person.
+; which Wine starts with the rights; =declined makes Windows' answer to the
+; request a refusal. Nothing else differs. What Wine cannot show: Windows'
+; own prompt and refusal (ERROR_CANCELLED, or no rights to give), a real
+; standard user's account type, and an elevated copy under another account.
+; Hence any refusal counts as one, the elevated copy never asks again, and
+; the person's own installation is found and removed only by the copy that
+; runs as the person.
 
 Unicode true
 Target amd64-unicode
@@ -162,6 +168,9 @@ Var Parameters
 ; The installer: the folder named with /D= (or /INSTDIR=), "" when none.
 ; The uninstaller: the folder it was started for.
 Var GivenFolder
+; "yes" once Windows refused the rights asked for at the start: the page
+; that asks for whom is shown after all.
+Var Declined
 ; The first installed file that could not be removed.
 Var Left
 ; The uninstaller: "yes" when it runs as the copy of itself that NSIS puts
@@ -199,20 +208,25 @@ FunctionEnd
 
 ; Starts this program again with administrator rights (Windows asks the
 ; person for them), with the same command line and the arguments in $0, and
-; waits for it. $0: its exit code. When Windows does not start it (the
-; person said no), ends here with exit code 1.
+; waits for it. $0: its exit code; "" when Windows did not start it: the
+; person said no, or the rights could not be had (any refusal counts, not
+; only the person's ERROR_CANCELLED).
 Function ${UN}Elevate
   StrCpy $5 "$EXEPATH"
   StrCpy $6 "$Parameters $0"
-  ; SHELLEXECUTEINFOW, 112 bytes, with SEE_MASK_NOCLOSEPROCESS (0x40);
-  ; its padding spelled out.
-  System::Call '*(i 112, i 0x40, p $HWNDPARENT, w "runas", w r5, w r6, p 0, i 1, i 0, p 0, p 0, p 0, p 0, i 0, i 0, p 0, p 0) p .r1'
-  System::Call 'shell32::ShellExecuteExW(p r1) i .r2'
-  System::Call '*$1(i, i, p, p, p, p, p, i, i, p, p, p, p, i, i, p, p .r3)'
-  System::Free $1
+  !if "${TEST_STANDARD_USER}" == "declined"
+    StrCpy $2 0
+  !else
+    ; SHELLEXECUTEINFOW, 112 bytes, with SEE_MASK_NOCLOSEPROCESS (0x40);
+    ; its padding spelled out.
+    System::Call '*(i 112, i 0x40, p $HWNDPARENT, w "runas", w r5, w r6, p 0, i 1, i 0, p 0, p 0, p 0, p 0, i 0, i 0, p 0, p 0) p .r1'
+    System::Call 'shell32::ShellExecuteExW(p r1) i .r2'
+    System::Call '*$1(i, i, p, p, p, p, p, i, i, p, p, p, p, i, i, p, p .r3)'
+    System::Free $1
+  !endif
   ${If} $2 = 0
-    SetErrorLevel 1
-    Quit
+    StrCpy $0 ""
+    Return
   ${EndIf}
   HideWindow
   System::Call 'kernel32::WaitForSingleObject(p r3, i -1)'
@@ -331,6 +345,7 @@ Function .onInit
       Return
     ${EndIf}
     Call ElevateForAllUsers
+    StrCpy $Declined "yes"
   ${EndIf}
 FunctionEnd
 
@@ -372,6 +387,8 @@ FunctionEnd
 ; exit code. A running copy of the person's own installation ends it first,
 ; with exit code 3 (it may be the only place one can be seen: its locked
 ; file, in a folder an elevated copy under another account does not know).
+; Returns only when Windows did not give the rights and the run is not
+; silent, having told the person; a silent run ends with exit code 5.
 Function ElevateForAllUsers
   ReadRegStr $1 HKCU "${UNINSTALL_KEY}" "InstallLocation"
   ${If} $1 != ""
@@ -386,6 +403,16 @@ Function ElevateForAllUsers
     StrCpy $0 '$0 /INSTDIR="$GivenFolder"'
   ${EndIf}
   Call Elevate
+  ${If} $0 == ""
+    ${If} ${Silent}
+      SetErrorLevel ${EXIT_NO_RIGHTS}
+      Quit
+    ${EndIf}
+    MessageBox MB_OK|MB_ICONEXCLAMATION \
+      "Installing for anyone using this computer needs administrator rights, which Windows did not give.$\r$\n$\r$\nYou can install ${PRODUCT} just for yourself instead." \
+      /SD IDOK
+    Return
+  ${EndIf}
   ${If} $0 = 0
     Call RemoveCurrentUserInstallation
     ${If} $Left != ""
@@ -397,8 +424,11 @@ Function ElevateForAllUsers
 FunctionEnd
 
 ; A mode named on the command line is the person's choice already (and the
-; elevated copy's).
+; elevated copy's), unless Windows refused the rights it needs.
 Function InstallModePage
+  ${If} $Declined != ""
+    Return
+  ${EndIf}
   ${GetOptions} $Parameters "/AllUsers" $0
   ${IfNot} ${Errors}
     Abort
@@ -412,8 +442,10 @@ FunctionEnd
 Function InstallModeChosen
   ${If} $MultiUser.InstallMode == "AllUsers"
   ${AndIf} $Elevated != "Admin"
-    ; The elevated copy shows the pages after this one.
+    ; The elevated copy shows the pages after this one; when Windows refuses
+    ; the rights the person stays here, and may choose "just for me".
     Call ElevateForAllUsers
+    Abort
   ${EndIf}
 FunctionEnd
 
@@ -631,6 +663,12 @@ Function un.onInit
     ; In place again, in this folder.
     StrCpy $0 "/AllUsers /Elevated _?=$INSTDIR"
     Call un.Elevate
+    ${If} $0 == ""
+      MessageBox MB_OK|MB_ICONSTOP \
+        "Removing ${PRODUCT} for all users needs administrator rights, which Windows did not give. Nothing was removed." \
+        /SD IDOK
+      StrCpy $0 ${EXIT_NO_RIGHTS}
+    ${EndIf}
     SetErrorLevel $0
     Quit
   ${EndIf}

@@ -16,6 +16,8 @@ and their package managers use them:
 - a plain /S updates the person's own installation, and the one for all users
   only where they have none;
 - an installation for all users replaces the same person's own;
+- administrator rights refused: silently exit code 5 and nothing changed,
+  through the pages back to the page that asks for whom;
 - the zip unpacked and started where nothing else provides a DLL.
 
 Every installation is followed by a start of the installed program and a unit
@@ -27,12 +29,13 @@ entry.
 Under Wine every process has administrator rights, so a standard user's way
 through the installer is taken by builds made here with
 -DTEST_STANDARD_USER (installer.nsi's header): the copy a person starts takes
-itself for a standard user's, and Wine starts the elevated copy. What stays
-untested: Windows' own answer to the request (its prompt, an elevated copy
+itself for a standard user's, and Wine starts the elevated copy ("granted")
+or the request is refused ("declined"). What stays untested: Windows' own
+answer to the request (its prompt, the refusal's error code, an elevated copy
 that runs under another account, whose HKEY_CURRENT_USER is not the
-person's), and how a real standard user's token is read. The script marks
-the elevated copy so that it never asks again, and removes the person's own
-installation in the copy that runs as them.
+person's), and how a real standard user's token is read. The script takes
+any refusal for one, marks the elevated copy so that it never asks again,
+and removes the person's own installation in the copy that runs as them.
 
     /usr/bin/python3 tests/windows/test_installer.py --exe SETUP.exe --zip PORTABLE.zip [-k NAME]
 
@@ -61,9 +64,10 @@ UNITS_KEY = r"Software\Kelvane\BMI"
 SETUP_TITLE = f"{PRODUCT} Setup"
 UNINSTALL_TITLE = f"{PRODUCT} Uninstall"
 # The installer's and uninstaller's exit codes: a copy of the program runs;
-# an installed file could not be removed.
+# an installed file could not be removed; administrator rights not given.
 EXIT_RUNNING = 3
 EXIT_FILES_LEFT = 4
+EXIT_NO_RIGHTS = 5
 EARLIER_VERSION = "1.0.16"
 # Wine's display driver and network card records, which Wine writes afresh
 # whenever it starts (the network cards as the host's come and go).
@@ -262,10 +266,10 @@ def make_installer(s, name, version=None, defines=(), dropped_files=False):
     return setup
 
 
-def standard_users_installer(s):
+def standard_users_installer(s, answer="granted"):
     """The installer as a standard user meets it, whom Windows gives
-    administrator rights for all users."""
-    return make_installer(s, "standard-user", defines=["TEST_STANDARD_USER=granted"])
+    administrator rights for all users ("granted") or not ("declined")."""
+    return make_installer(s, f"standard-user-{answer}", defines=[f"TEST_STANDARD_USER={answer}"])
 
 
 def shortcut_of(s, root):
@@ -290,6 +294,23 @@ def wait_for_page(s, window, text, what):
     s.wait_text(window, text, what, timeout=60)
 
 
+def install_through_the_pages(s, setup, window):
+    """Takes the installer's pages from the one that asks for whom (with its
+    choice made) to the end, and waits for the program that the finish page
+    starts."""
+    for text, what in (("yourself", "the page that asks for whom"),
+                       ("License", "the licence page"),
+                       ("Location", "the folder page"),
+                       ("Finish", "the finish page")):
+        wait_for_page(s, window, text, what)
+        # Each page's default button: Next, I Agree, Install, Finish (with
+        # Run checked).
+        s.key("Return")
+    equal(setup.wait(timeout=120), 0, "the installer's exit status")
+    s.main_window = s.find_window(MAIN_TITLE, timeout=90)
+    s.activate(s.main_window)
+
+
 @windows
 def scenario_current_user_through_the_pages(s):
     """The way a person installs: through the pages, for the current user,
@@ -303,17 +324,7 @@ def scenario_current_user_through_the_pages(s):
     machine = s.registry_values("system.reg")
     setup = s._spawn([WINE, SETUP])
     window = find_wizard(s, SETUP_TITLE)
-    for text, what in (("yourself", "the page that asks for whom"),
-                       ("License", "the licence page"),
-                       ("Location", "the folder page"),
-                       ("Finish", "the finish page")):
-        wait_for_page(s, window, text, what)
-        # Each page's default button: Next, I Agree, Install, Finish (with
-        # Run checked).
-        s.key("Return")
-    equal(setup.wait(timeout=120), 0, "the installer's exit status")
-    s.main_window = s.find_window(MAIN_TITLE, timeout=90)
-    s.activate(s.main_window)
+    install_through_the_pages(s, setup, window)
     check_installed(s, per_user_folder(s), "HKCU", before)
     start_and_choose_metric(s)
     equal(s.reg_query(rf"HKLM\{UNITS_KEY}", "Units", view=32), "Metric", "the unit choice")
@@ -575,6 +586,59 @@ def scenario_all_users_replaces_the_persons_own_installation(s):
 
 
 @windows
+def scenario_administrator_rights_refused(s):
+    """A standard user whom Windows refuses administrator rights: the silent
+    installer for all users and the quiet uninstall of an installation for
+    all users end with exit code 5 and change nothing; through the pages
+    the installer says so and goes back to the page that asks for whom,
+    where "just for me" installs for the current user."""
+    declined = standard_users_installer(s, "declined")
+    before = files_of(s)
+    equal(run_setup(s, declined, "/S /AllUsers"), EXIT_NO_RIGHTS,
+          "the exit status of setup /S /AllUsers without the rights")
+    s.wait_wineserver()
+    equal(sorted(files_of(s) ^ before), [], "files changed without the rights")
+    check(entry(s, "HKLM", "DisplayName") is None and entry(s, "HKCU", "DisplayName") is None,
+          "an entry made without the rights")
+
+    # An installation for all users, made as the elevated copy makes it.
+    equal(run_setup(s, declined, "/S /AllUsers /Elevated"), 0, "the elevated copy's exit status")
+    s.wait_wineserver()
+    installed = files_of(s, with_contents=True)
+    command = entry(s, "HKLM", "QuietUninstallString")
+    equal(s.run_command_line(command), EXIT_NO_RIGHTS, f"the exit status of {command}")
+    s.wait_wineserver()
+    equal(sorted(files_of(s, with_contents=True) ^ installed), [],
+          f"files changed by {command} without the rights")
+    equal(entry(s, "HKLM", "QuietUninstallString"), command, "the entry after the refusal")
+    elevated = command.replace(" _?=", " /Elevated _?=")
+    equal(s.run_command_line(elevated), 0, f"the exit status of {elevated}")
+    check_uninstalled(s, all_users_folder(s), "HKLM", before, units=None)
+
+    setup = s._spawn([WINE, declined])
+    window = find_wizard(s, SETUP_TITLE)
+    wait_for_page(s, window, "yourself", "the page that asks for whom")
+    s.click_at(*wait_for(lambda: s.word_at(window, "anyone"), "the option for all users"))
+    s.key("Return")
+    # A message box with the installer's title, beside its window.
+    pattern = "^" + SETUP_TITLE.replace(".", "\\.") + "( .*)?$"
+    box = wait_for(lambda: [w for w in s.xdotool("search", "--onlyvisible", "--name", pattern,
+                                                 check_rc=False).split() if w != window],
+                   "the message that the rights were refused")[0]
+    s.activate(box)
+    s.wait_text(box, "rights", "the message that the rights were refused")
+    s.key("Return")
+    wait_for_page(s, window, "yourself", "the page that asks for whom, again")
+    s.click_at(*wait_for(lambda: s.word_at(window, "just"), "the option just for me"))
+    install_through_the_pages(s, setup, window)
+    check_installed(s, per_user_folder(s), "HKCU", before)
+    check(entry(s, "HKLM", "DisplayName") is None, "installed for all users without the rights")
+    start_and_choose_metric(s)
+    uninstall_quietly(s, "HKCU")
+    check_uninstalled(s, per_user_folder(s), "HKCU", before)
+
+
+@windows
 def scenario_portable_zip_runs_where_it_is_unpacked(s):
     unpacked = drive_c(s, "portable")
     with zipfile.ZipFile(ZIP) as z:
@@ -599,4 +663,5 @@ if __name__ == "__main__":
          scenario_the_folder_named_on_the_command_line,
          scenario_a_plain_silent_run_updates_the_persons_own_installation,
          scenario_all_users_replaces_the_persons_own_installation,
+         scenario_administrator_rights_refused,
          scenario_portable_zip_runs_where_it_is_unpacked], extra_args=["--zip", ZIP])
