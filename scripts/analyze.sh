@@ -43,15 +43,67 @@ PY
 logs="$build/clang-tidy"
 rm -rf "$logs"
 mkdir -p "$logs"
+
+# A file that clang-tidy found clean is not checked again while nothing it
+# reads has changed: its key is made of clang-tidy's version, the checks,
+# the file's compile command (the checkout's own path left out) and the
+# file as the compiler's preprocessor gives it, every header included. A
+# file with findings is never remembered, so it is checked every time.
+clean_cache="${BMI_CACHE_DIR:-${XDG_CACHE_HOME:-$HOME/.cache}/kelvane-bmi}/clang-tidy-clean"
+mkdir -p "$clean_cache"
+keys="$logs/keys.txt"
+python3 - "$database" "$root" "$keys" "${sources[@]}" <<'PY'
+import concurrent.futures, hashlib, json, os, shlex, subprocess, sys
+database, root, out, sources = sys.argv[1], sys.argv[2], sys.argv[3], sys.argv[4:]
+with open(database) as f:
+    entries = {os.path.realpath(os.path.join(e["directory"], e["file"])): e for e in json.load(f)}
+common = hashlib.sha256()
+common.update(subprocess.run(["clang-tidy", "--version"], capture_output=True).stdout)
+with open(os.path.join(root, ".clang-tidy"), "rb") as f:
+    common.update(f.read())
+
+def key(source):
+    e = entries[os.path.realpath(os.path.join(root, source))]
+    argv = e["arguments"] if "arguments" in e else shlex.split(e["command"])
+    # The preprocessor alone, without line markers (they name paths).
+    pre, skip = [], False
+    for a in argv:
+        if skip:
+            skip = False
+        elif a in ("-o", "-c", "-MF", "-MT", "-MQ"):
+            skip = a != "-c"
+        elif not a.startswith(("-MD", "-MMD")) and a != e["file"]:
+            pre.append(a)
+    text = subprocess.run(pre + ["-E", "-P", e["file"]], cwd=e["directory"],
+                          capture_output=True, check=True).stdout
+    h = common.copy()
+    h.update(" ".join(argv).replace(root, ".").replace(e["directory"], "build").encode())
+    h.update(text)
+    return h.hexdigest()
+
+with concurrent.futures.ThreadPoolExecutor(os.cpu_count()) as pool:
+    keys = list(pool.map(key, sources))
+with open(out, "w") as f:
+    for source, k in zip(sources, keys):
+        f.write(f"{source}\t{k}\n")
+PY
 echo "clang-tidy: ${#sources[@]} files"
 # One run per file, each leaving its output and its exit status, so a run that
 # crashed or could not read its flags is seen as well as one that found
 # something.
-export build logs
-printf '%s\0' "${sources[@]}" | xargs -0 -P "$(nproc)" -I{} bash -c '
-  name=$(printf %s "$1" | tr / _)
-  clang-tidy -p "$build" --quiet "$1" >"$logs/$name.log" 2>&1
-  echo $? >"$logs/$name.rc"' _ {} || true
+export build logs clean_cache
+xargs -d '\n' -P "$(nproc)" -I{} bash -c '
+  IFS=$(printf "\t") read -r source key <<< "$1"
+  name=$(printf %s "$source" | tr / _)
+  if [ -e "$clean_cache/$key" ]; then
+    echo "clean when last checked, and unchanged" >"$logs/$name.log"
+    echo 0 >"$logs/$name.rc"
+    exit 0
+  fi
+  clang-tidy -p "$build" --quiet "$source" >"$logs/$name.log" 2>&1
+  rc=$?
+  echo $rc >"$logs/$name.rc"
+  [ $rc -ne 0 ] || touch "$clean_cache/$key"' _ {} < "$keys" || true
 
 failed=0
 for s in "${sources[@]}"; do
@@ -64,7 +116,8 @@ for s in "${sources[@]}"; do
   fi
 done
 [ "$failed" -eq 0 ] || fail "clang-tidy failed on $failed of ${#sources[@]} files"
-echo "clang-tidy: ${#sources[@]} of ${#sources[@]} files checked, no findings"
+echo "clang-tidy: ${#sources[@]} of ${#sources[@]} files checked, no findings" \
+  "($(grep -l '^clean when last checked' "$logs"/*.log | wc -l) unchanged since found clean)"
 
 echo "cppcheck"
 cppcheck --quiet --error-exitcode=1 --inline-suppr --enable=warning,performance,portability \
