@@ -57,14 +57,6 @@ build() {
   echo "built $(basename "$folder") in $((SECONDS - started)) s"
 }
 
-# Both builds share the compiler cache that the other builds use: paths
-# under the package folder are hashed relative to it, and the build
-# folder's own path is left out (debian/rules uses a cache only when it is
-# named), so the second build, in another folder, is served what the first
-# compiled; the bytes of the two packages are still compared.
-CCACHE_DIR="$(ccache --get-config cache_dir)"
-export CCACHE_DIR CCACHE_BASEDIR="$out" CCACHE_NOHASHDIR=true
-
 echo "== building kelvane-bmi $debian_version"
 copy_source "$out/a/kelvane-bmi-$version"
 build "$out/a/kelvane-bmi-$version" "$out/a/build.log"
