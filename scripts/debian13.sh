@@ -23,6 +23,8 @@ packages=(
   cmake ninja-build g++ pkg-config ccache python3
   qt6-base-dev qt6-base-dev-tools libgl-dev googletest libgtest-dev
   fonts-dejavu-core fonts-dejavu-extra
+  # a session bus of its own for the notification-area host's test
+  dbus
   # the install rules' checks: the manual page, the desktop entry, the
   # metadata, the binaries' fields
   scdoc man-db desktop-file-utils appstream dpkg-dev
