@@ -110,12 +110,12 @@ wait_for() {
 }
 
 # Where the cores would idle, a step runs beside another: fuzzing (a target
-# on each processor) beside the end-to-end tests, which mostly wait for
-# windows; Debian 13's build and tests beside the Windows step, whose tests
-# under Wine mostly wait too. Beside steps run at low priority.
+# on each processor, at low priority) beside the end-to-end tests, which
+# mostly wait for windows. Not beside the unit tests: the store's tests time
+# the lock between running copies.
 step "build under the sanitizers" "$root/scripts/sanitize.sh" --build-only
-in_background fuzz "$root/scripts/fuzz.sh" "${BMI_FUZZ_SECONDS:-60}"
 step "unit and widget tests" "$root/scripts/sanitize.sh" 'unit|widget'
+in_background fuzz "$root/scripts/fuzz.sh" "${BMI_FUZZ_SECONDS:-60}"
 step "end-to-end tests" "$root/scripts/sanitize.sh" e2e
 step "fuzzing" wait_for fuzz
 step "static analysis" "$root/scripts/analyze.sh" "$root/build/asan"
@@ -124,9 +124,10 @@ step "clean Debian roots" wait_for roots
 step "Debian package" "$root/scripts/package.sh"
 deb="$root/build/package/a/kelvane-bmi_$(dpkg-parsechangelog -l "$root/debian/changelog" \
   -S Version)_$(dpkg --print-architecture).deb"
-in_background debian13 "$root/scripts/debian13.sh" "$deb"
 step "Qt for Windows" wait_for qt
 step "Windows" "$root/scripts/windows.sh"
-step "Debian 13" wait_for debian13
+# Not beside another step: the store's tests among its unit tests time the
+# lock between copies, and a starved run would go past its wait budget.
+step "Debian 13" "$root/scripts/debian13.sh" "$deb"
 
 steps_summary
