@@ -77,7 +77,7 @@ def key(source):
     text = subprocess.run(pre + ["-E", "-P", e["file"]], cwd=e["directory"],
                           capture_output=True, check=True).stdout
     h = common.copy()
-    h.update(" ".join(argv).replace(root, ".").replace(e["directory"], "build").encode())
+    h.update(" ".join(argv).replace(root, ".").encode())
     h.update(text)
     return h.hexdigest()
 

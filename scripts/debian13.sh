@@ -61,11 +61,7 @@ trap cleanup EXIT
 remove_work
 mkdir -p "$target" "$cache/ccache-debian13"
 tar -C "$target" -xf "$tarball"
-# The sources as a fresh checkout of the working tree holds them.
-mkdir "$target/src"
-git -C "$root" ls-files -z --cached --others --exclude-standard |
-  (cd "$root" && tar --null -T - --ignore-failed-read -cf - 2> /dev/null) |
-  tar -C "$target/src" -xmf -
+"$root/scripts/copy-source.sh" "$target/src"
 mkdir -p "$target/ccache"
 mount --bind "$cache/ccache-debian13" "$target/ccache"
 mounts+=("$target/ccache")

@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # Builds the Debian package as a distribution would and checks it:
 #   1. copies the files git knows of (committed or not, nothing it ignores,
-#      so no build folders) into build/package/a/ and runs
-#      `dpkg-buildpackage -us -uc -b` there;
+#      so no build folders; scripts/copy-source.sh) into build/package/a/
+#      and runs `dpkg-buildpackage -us -uc -b` there;
 #   2. lintian: no error and no warning;
 #   3. the package's contents (with their owners and modes), fields,
 #      hardening (_FORTIFY_SOURCE from the build's log), debug symbols and
@@ -35,16 +35,6 @@ arch="$(dpkg --print-architecture)"
 deb="kelvane-bmi_${debian_version}_${arch}.deb"
 dbgsym="kelvane-bmi-dbgsym_${debian_version}_${arch}.deb"
 
-# A copy of the source as a fresh checkout of the working tree would hold.
-copy_source() {
-  local dest=$1
-  rm -rf "$dest"
-  mkdir -p "$dest"
-  git -C "$root" ls-files -z --cached --others --exclude-standard |
-    (cd "$root" && tar --null -T - --ignore-failed-read -cf - 2> /dev/null) |
-    tar -C "$dest" -xmf -
-}
-
 build() {
   local folder=$1 log=$2
   shift 2
@@ -58,7 +48,7 @@ build() {
 }
 
 echo "== building kelvane-bmi $debian_version"
-copy_source "$out/a/kelvane-bmi-$version"
+"$root/scripts/copy-source.sh" "$out/a/kelvane-bmi-$version"
 build "$out/a/kelvane-bmi-$version" "$out/a/build.log"
 for f in "$deb" "$dbgsym"; do
   [ -f "$out/a/$f" ] || { echo "the build made no $f" >&2; exit 1; }
@@ -74,7 +64,7 @@ echo "== contents"
 
 if [ "$second_build" -eq 1 ]; then
   echo "== second build, elsewhere and later"
-  copy_source "$out/b/src"
+  "$root/scripts/copy-source.sh" "$out/b/src"
   # A day on, the clock runs on; the host name, time zone, umask and locale
   # differ too. SOURCE_DATE_EPOCH comes from debian/changelog either way.
   build "$out/b/src" "$out/b/build.log" \

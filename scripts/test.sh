@@ -5,20 +5,20 @@
 #      (scripts/sanitize.sh), and every CTest label run in that build: the
 #      unit and widget tests, then the end-to-end tests on X displays and
 #      Wayland, which drive the sanitized program itself;
-#   2. every fuzz target for a bounded time, two at a time
+#   2. every fuzz target for a bounded time, one on each processor at a time
 #      (scripts/fuzz.sh; BMI_FUZZ_SECONDS, default 60 per target);
 #   3. static analysis, clang-tidy and cppcheck (scripts/analyze.sh);
 #   4. the format check, clang-format over our C++ sources
 #      (scripts/check-format.sh);
 #   5. the Debian package: built twice, lintian, identical bytes, installed,
 #      started and removed in a clean Debian 12 root (scripts/package.sh);
-#   6. Debian 13: the program and its tests built there with warnings as
+#   6. the Windows program: cross-built against Qt for Windows, its unit and
+#      widget tests, the program itself and its installer under Wine
+#      (scripts/windows.sh);
+#   7. Debian 13: the program and its tests built there with warnings as
 #      errors, the unit and widget tests run there, and the Debian 12
 #      package installed, started and removed in a clean Debian 13 root
-#      (scripts/debian13.sh);
-#   7. the Windows program: cross-built against Qt for Windows, its unit and
-#      widget tests, the program itself and its installer under Wine
-#      (scripts/windows.sh).
+#      (scripts/debian13.sh).
 # Each step prints its wall and processor time, and the end the totals.
 #
 #   scripts/test.sh            everything, as CI runs it
@@ -58,14 +58,24 @@ export CCACHE_BASEDIR="$root" CCACHE_NOHASHDIR=true
 # may (as root), it asks for them, and puts the setting back at the end.
 thp=/sys/kernel/mm/transparent_hugepage/enabled
 thp_before="$(sed -n 's/.*\[\(.*\)\].*/\1/p' "$thp" 2> /dev/null)"
-restore_thp() {
-  [ -z "$thp_before" ] || echo "$thp_before" > "$thp" 2> /dev/null || true
-}
 if [ -n "$thp_before" ] && [ "$thp_before" != always ] && [ -w "$thp" ]; then
   echo always > "$thp" 2> /dev/null || thp_before=""
 else
   thp_before=""
 fi
+
+# Background jobs by name (below), ended with the run.
+declare -A background=()
+logs="$(mktemp -d)"
+cleanup() {
+  local pid
+  for pid in "${background[@]}"; do
+    kill -- -"$pid" 2> /dev/null
+  done
+  rm -rf "$logs"
+  [ -z "$thp_before" ] || echo "$thp_before" > "$thp" 2> /dev/null || true
+}
+trap cleanup EXIT
 
 source "$root/scripts/steps.sh"
 
@@ -78,7 +88,6 @@ if [ $quick = 1 ]; then
   }
   step "build" quick_build
   step "unit and widget tests" ctest --test-dir "$build" -L 'unit|widget' --output-on-failure -j2
-  restore_thp
   steps_summary
   exit
 fi
@@ -87,24 +96,20 @@ fi
 # own (setsid), so that leaving ends all of it, ninja and the compilers too:
 # an orphaned ninja would keep the cache's lock, and the next run would wait
 # for it and then throw its work away.
-logs="$(mktemp -d)"
-background=()
 in_background() {
   local name=$1
   shift
   setsid nice -n 10 "$@" > "$logs/$name.log" 2>&1 &
-  background+=($!)
-  eval "${name}_pid=$!"
+  background[$name]=$!
 }
-trap 'for pid in "${background[@]}"; do kill -- -"$pid" 2> /dev/null; done; rm -rf "$logs"; restore_thp' EXIT
 in_background qt "$root/scripts/build-qt-windows.sh"
-in_background roots sh -c '"$1"/scripts/debian-root.sh bookworm && "$1"/scripts/debian-root.sh trixie &&
-  "$1"/scripts/debian13.sh --root-only' sh "$root"
+in_background roots sh -c '"$1"/scripts/debian-root.sh bookworm && "$1"/scripts/debian13.sh --root-only' \
+  sh "$root"
 
 # waits for the background job NAME and shows what it printed
 wait_for() {
-  local pid="${1}_pid" status=0
-  wait "${!pid}" || status=$?
+  local status=0
+  wait "${background[$1]}" || status=$?
   cat "$logs/$1.log"
   return $status
 }

@@ -99,11 +99,7 @@ second_build() {
   local name second f started=$SECONDS
   name="$(package_name)" || return 1
   second="$root/build/windows-second"
-  rm -rf "$second"
-  mkdir -p "$second"
-  git -C "$root" ls-files -z --cached --others --exclude-standard |
-    (cd "$root" && tar --null -T - --ignore-failed-read -cf - 2> /dev/null) |
-    tar -C "$second" -xmf -
+  "$root/scripts/copy-source.sh" "$second" || return 1
   if ! (umask 0077 && export TZ=Pacific/Kiritimati &&
         configure "$second" "$second/build/windows-x64" OFF &&
         cmake --build "$second/build/windows-x64" --target windows_zip windows_installer) \

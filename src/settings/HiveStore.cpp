@@ -23,7 +23,6 @@
 #include <mutex>
 
 #include <fcntl.h>
-#include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -398,7 +397,7 @@ void dropPendingFiles(const QByteArray &path, const std::function<bool(qint64)> 
 // Whether a process of that number has ended. This copy's own earlier new
 // files were its own to remove.
 bool hasEnded(qint64 process) {
-    return process == ::getpid() || (::kill(static_cast<pid_t>(process), 0) != 0 && errno == ESRCH);
+    return process == ::getpid() || isProcessGone(process);
 }
 
 } // namespace

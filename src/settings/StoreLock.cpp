@@ -95,7 +95,7 @@ Holding look(const QString &path, const QLockFile &file) {
         milliseconds(std::max<std::int64_t>(0, nanoseconds(now) - seen.modified) / 1'000'000);
     // The process number means something only on the host that wrote it.
     if (seen.process > 0 && seen.host == QSysInfo::machineHostName()) {
-        if (::kill(static_cast<pid_t>(seen.process), 0) != 0 && errno == ESRCH)
+        if (isProcessGone(seen.process))
             seen.state = HolderState::Gone;
         else if (isProcessStopped(seen.process))
             seen.state = HolderState::Stopped;
@@ -165,6 +165,10 @@ bool isProcessStopped(qint64 process) {
     Q_UNUSED(process);
     return false;
 #endif
+}
+
+bool isProcessGone(qint64 process) {
+    return ::kill(static_cast<pid_t>(process), 0) != 0 && errno == ESRCH;
 }
 
 WaitBudget WaitBudget::forClick() {

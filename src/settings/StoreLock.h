@@ -85,6 +85,8 @@ LockStep nextLockStep(HolderState state, std::chrono::milliseconds heldFor,
 // Whether the process is stopped or traced (kill -STOP, a debugger); false
 // where that cannot be told.
 bool isProcessStopped(qint64 process);
+// Whether no process of that number runs on this host any more.
+bool isProcessGone(qint64 process);
 
 // The time one click may still spend waiting for locks, shared by every
 // lock taking of the click; the time a copy spends on its own work, or
